@@ -1,0 +1,2 @@
+// Placeholder; the entry point is written with the main window.
+int main() { return 0; }

@@ -1,0 +1,43 @@
+#pragma once
+// The run log: the lines shown in RE_LOG and their daily file in the program folder
+// (Windows-1251, CR LF, rewritten whole and atomically at every save).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kelv {
+
+class Protocol {
+public:
+    // Told of every change, so that views (RE_LOG, standard output) follow the lines.
+    struct Observer {
+        std::function<void(const std::vector<std::string>& lines)> reset;  // cleared or loaded
+        std::function<void(const std::string& line)> appended;
+    };
+
+    explicit Protocol(std::string programDir);
+
+    void AddObserver(Observer observer);
+
+    void Append(const std::string& line);
+    void Clear();
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+    // SaveProtocol: all lines into today's file when the program folder accepts files. A refused
+    // write is kept quiet: the lines stay in the window and the next save tries again.
+    void Save();
+    // The same into the file of the day whose short date is given (dd.mm.yyyy).
+    void SaveForDate(const std::string& shortDate);
+    // OpenProtocol: clear, load today's file if there is one, append the start banner, save.
+    void Open();
+
+    std::string FilePathForDate(const std::string& shortDate) const;
+
+private:
+    std::string programDir_;
+    std::vector<std::string> lines_;
+    std::vector<Observer> observers_;
+};
+
+}  // namespace kelv

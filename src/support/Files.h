@@ -1,0 +1,37 @@
+#pragma once
+// File operations on Windows-1251 paths in native form ("/" separates folders).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kelv {
+
+// True when a new file can be created at the top of the path: the probe file "~!789.~~~" is
+// created and removed in the nearest existing folder at or above the path's folder.
+bool DriveIsWritable(std::string_view path);
+// Blanks at the ends removed; blank * / : ? \ | become "_"; empty gives "_".
+std::string SafeFileName(std::string_view text);
+// The name itself when no file has it, else the first free "base-N.ext".
+std::string UniqueFileName(std::string_view fileName);
+// Size in bytes, or -1 when the file is missing or cannot be opened for reading.
+int64_t FileSizeOf(std::string_view fileName);
+// Creates each missing folder of the chain.
+void ForceDirs(std::string_view folderPath);
+
+bool FileExists(std::string_view path);    // a file, not a folder
+bool FolderExists(std::string_view path);
+// Everything up to and including the last "/", or empty.
+std::string FolderPart(std::string_view path);
+// What follows the last "/" or "\" of a typed name: never leads out of a folder.
+std::string FileNamePart(std::string_view name);
+// The name without its last extension (from the last "." on).
+std::string WithoutExtension(std::string_view name);
+
+// Whole-file access for the INI layer and the protocol. A write goes to a temporary file in
+// the same folder and is renamed over the old one, keeping its permissions; a new file is made
+// readable by its owner only. A refused write throws FileWriteError and leaves the old file.
+bool ReadWholeFile(std::string_view path, std::string& bytes);
+void WriteFileAtomically(std::string_view path, std::string_view bytes);
+
+}  // namespace kelv

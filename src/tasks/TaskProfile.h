@@ -1,0 +1,64 @@
+#pragma once
+// A task profile: one INI file in the TASK folder. Sections COMMON, TIME-EXEC and ACTION; every
+// value is read afresh from the file when it is needed, nothing is kept.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kelv::profile {
+
+// Section and key names as they are stored.
+inline constexpr const char* kCommon = "COMMON";
+inline constexpr const char* kTimeExec = "TIME-EXEC";
+inline constexpr const char* kAction = "ACTION";
+inline constexpr const char* kComment = "Comment";
+inline constexpr const char* kInitString = "INI-string";
+inline constexpr const char* kPrmFile = "PRM-file";
+inline constexpr const char* kActive = "Active";
+inline constexpr const char* kInsertDate = "InsertDateInFileName";
+inline constexpr const char* kPrefix = "PrefixIfInsertDate";
+inline constexpr const char* kControlMode = "ControlMode";
+inline constexpr const char* kCommandLine = "CommandLine";
+inline constexpr const char* kDateLastExec = "DateLastExec";
+inline constexpr const char* kDefaultInitString = "/D /N /P";
+
+// "Time1" ... "Time7" for weekday 1 (Monday) to 7.
+std::string TimeKey(int weekdayMonday);
+
+// Each reader applies the reading rule of its key.
+std::string ReadComment(const std::string& path);
+std::string ReadInitString(const std::string& path);
+std::string ReadPrmFile(const std::string& path);  // blanks and double quotes stripped
+bool ReadActive(const std::string& path);           // missing key: no; empty value: yes
+bool ReadInsertDate(const std::string& path);       // missing or empty: yes
+std::string ReadPrefix(const std::string& path);    // SafeFileName form, never empty
+int32_t ReadControlMode(const std::string& path);   // not a number: 0
+std::string ReadTime(const std::string& path, int weekdayMonday);  // trimmed, as stored
+std::string ReadDateLastExec(const std::string& path);             // trimmed, as stored
+
+void WriteDateLastExec(const std::string& path, const std::string& date);
+
+// What the editor writes when it saves a whole profile, in the stored order.
+struct ProfileValues {
+    std::string comment;
+    std::string initString;
+    std::string prmFile;
+    bool active = false;
+    bool insertDate = true;
+    std::string prefix;
+    int32_t controlMode = 0;
+    std::array<std::string, 7> times;  // Monday first; empty: no launch that day
+    std::string commandLine;           // already masked
+    std::string dateLastExec;
+};
+// Writes the keys one by one in their fixed order; a refused write throws FileWriteError and
+// leaves the keys after it unwritten.
+void WriteWholeProfile(const std::string& path, const ProfileValues& values);
+
+// The stored command-line preview: empty unless both the configurator path and the PRM field
+// are non-empty; the /P value masked.
+std::string CommandLinePreview(const std::string& configuratorPath, const std::string& initField,
+                               const std::string& prmField);
+
+}  // namespace kelv::profile

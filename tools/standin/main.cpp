@@ -1,0 +1,2 @@
+// Placeholder; the stand-in configurator is written with the scheduler.
+int main() { return 0; }
