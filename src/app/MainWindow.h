@@ -24,7 +24,7 @@ class TaskEditorPage;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // `programDir` is Windows-1251 and ends in "/". The constructor does FormCreate.
     TForm1(std::string programDir, Dialogs& dialogs, QWidget* parent = nullptr);
     ~TForm1() override;
@@ -49,14 +49,14 @@ public:
 
     bool FirstTickPending() const { return firstTickPending_; }
 
-signals:
+  signals:
     // The deferred start-up of the first tick has run to its end.
     void startupFinished();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void FormCreate();
     void DeferredStartUp();
     void ApplyWindowState(int itemIndex);
