@@ -9,7 +9,7 @@
 namespace kelv {
 
 class Protocol {
-public:
+  public:
     // Told of every change, so that views (RE_LOG, standard output) follow the lines.
     struct Observer {
         std::function<void(const std::vector<std::string>& lines)> reset;  // cleared or loaded
@@ -18,7 +18,9 @@ public:
 
     explicit Protocol(std::string programDir);
 
-    void AddObserver(Observer observer);
+    // Observers are kept for the life of the protocol; an observer whose view may go first
+    // guards itself (for example with a QPointer).
+    int AddObserver(Observer observer);
 
     void Append(const std::string& line);
     void Clear();
@@ -33,11 +35,18 @@ public:
     void Open();
 
     std::string FilePathForDate(const std::string& shortDate) const;
+    // The lines as the file holds them: each followed by CR LF.
+    std::string FileContent() const;
+    // True when the last save that reached the file system was refused.
+    bool LastSaveFailed() const { return lastSaveFailed_; }
 
-private:
+  private:
+    void NotifyReset();
+
     std::string programDir_;
     std::vector<std::string> lines_;
     std::vector<Observer> observers_;
+    bool lastSaveFailed_ = false;
 };
 
 }  // namespace kelv

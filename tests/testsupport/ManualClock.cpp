@@ -27,9 +27,13 @@ ManualClock::ManualClock(std::string_view dateTime) : now_(MomentOf(dateTime)) {
     InstallClock(this);
 }
 
-ManualClock::~ManualClock() { InstallClock(nullptr); }
+ManualClock::~ManualClock() {
+    InstallClock(nullptr);
+}
 
-void ManualClock::set(std::string_view dateTime) { now_ = MomentOf(dateTime); }
+void ManualClock::set(std::string_view dateTime) {
+    now_ = MomentOf(dateTime);
+}
 
 void ManualClock::advanceSeconds(long seconds) {
     std::tm tm{};

@@ -8,7 +8,7 @@
 namespace kelv::test {
 
 class ManualClock : public Clock {
-public:
+  public:
     ManualClock();
     explicit ManualClock(std::string_view dateTime);  // "dd.mm.yyyy HH:MM:SS"
     ~ManualClock() override;
@@ -21,7 +21,7 @@ public:
     // Moves the clock on by whole seconds, across midnight, month and year ends.
     void advanceSeconds(long seconds);
 
-private:
+  private:
     Moment now_;
 };
 

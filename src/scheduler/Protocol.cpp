@@ -1,0 +1,104 @@
+#include "scheduler/Protocol.h"
+
+#include "platform/Clock.h"
+#include "support/Cp1251.h"
+#include "support/DateTime.h"
+#include "support/FileError.h"
+#include "support/Files.h"
+#include "support/GeneratedNames.h"
+
+namespace kelv {
+namespace {
+
+// Lines of a text file; CR LF, LF and a lone CR all end a line, and a final line end does not
+// start another line.
+std::vector<std::string> SplitLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::string current;
+    bool pending = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(current);
+            current.clear();
+            pending = false;
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            current += c;
+            pending = true;
+        }
+    }
+    if (pending) lines.push_back(current);
+    return lines;
+}
+
+}  // namespace
+
+Protocol::Protocol(std::string programDir) : programDir_(std::move(programDir)) {}
+
+int Protocol::AddObserver(Observer observer) {
+    observers_.push_back(std::move(observer));
+    return static_cast<int>(observers_.size()) - 1;
+}
+
+void Protocol::Append(const std::string& line) {
+    lines_.push_back(line);
+    for (const auto& o : observers_)
+        if (o.appended) o.appended(line);
+}
+
+void Protocol::Clear() {
+    lines_.clear();
+    NotifyReset();
+}
+
+void Protocol::NotifyReset() {
+    for (const auto& o : observers_)
+        if (o.reset) o.reset(lines_);
+}
+
+std::string Protocol::FilePathForDate(const std::string& shortDate) const {
+    return programDir_ + ProgramLogFileName(shortDate);
+}
+
+std::string Protocol::FileContent() const {
+    std::string bytes;
+    for (const auto& line : lines_) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+void Protocol::Save() {
+    SaveForDate(ShortDateText(Now()));
+}
+
+void Protocol::SaveForDate(const std::string& shortDate) {
+    if (!DriveIsWritable(programDir_)) return;
+    try {
+        WriteFileAtomically(FilePathForDate(shortDate), FileContent());
+        lastSaveFailed_ = false;
+    } catch (const FileWriteError&) {
+        // The one place a refused write is kept quiet: the lines stay in the window and the
+        // next save tries again.
+        lastSaveFailed_ = true;
+    }
+}
+
+void Protocol::Open() {
+    Clear();
+    const Moment now = Now();
+    std::string path = FilePathForDate(ShortDateText(now));
+    std::string bytes;
+    if (FileExists(path) && ReadWholeFile(path, bytes)) {
+        lines_ = SplitLines(bytes);
+        NotifyReset();
+    }
+    Append("");
+    Append(std::string(63, '*'));
+    Append(Ru("ЗАПУСК ПРОГРАММЫ  Kelvadrun  : ") + DateTimeStamp(now));
+    Save();
+}
+
+}  // namespace kelv
