@@ -58,8 +58,7 @@ int main(int argc, char** argv) {
     const std::string executableName = executablePath.substr(executablePath.rfind('/') + 1);
     if (!kelv::CheckSingleInstance(true, executableName, *dialogs)) return 1;
 
-    QGuiApplication::setApplicationDisplayName(
-        QString::fromUtf8("Запуск 1С в пакетном режиме"));
+    QGuiApplication::setApplicationDisplayName(QString::fromUtf8("Запуск 1С в пакетном режиме"));
 
     kelv::TForm1 window(kelv::ProgramDirOf(executablePath), *dialogs);
     if (desktopDialogs) desktopDialogs->SetParent(&window);

@@ -6,8 +6,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "ProgramWindow.h"
-#include "Widgets.h"
 #include "app/AboutBox.h"
 #include "app/JpegImage.h"
 #include "app/ProgramIconData.h"
@@ -15,6 +13,8 @@
 #include "app/StartUp.h"
 #include "scheduler/ui/LaunchPage.h"
 #include "support/Cp1251.h"
+#include "testsupport/ProgramWindow.h"
+#include "testsupport/Widgets.h"
 
 namespace kelv::test {
 namespace {
@@ -69,8 +69,13 @@ TEST(JpegImage, DecodesTheIconAndRefusesDamagedData) {
 TEST(OpenFileDialog, HasTheSevenNumberedFilters) {
     const QStringList filters = OpenFileFilters();
     ASSERT_EQ(filters.size(), 7);
-    const char* descriptions[] = {"Файлы протоколов-отчетов", "Текстовые файлы", "ZIP-файлы",
-                                  "1С*.exe", "PRM-файлы", "EXE-файлы", "Все файлы"};
+    const char* descriptions[] = {"Файлы протоколов-отчетов",
+                                  "Текстовые файлы",
+                                  "ZIP-файлы",
+                                  "1С*.exe",
+                                  "PRM-файлы",
+                                  "EXE-файлы",
+                                  "Все файлы"};
     for (int i = 0; i < 7; ++i)
         EXPECT_TRUE(filters[i].startsWith(QString::fromUtf8(descriptions[i]) + " (")) << i;
     EXPECT_EQ(filters[3].toStdString(), "1С*.exe (1[cC]*.[eE][xX][eE])");

@@ -9,15 +9,14 @@
 #include <stdexcept>
 #include <thread>
 
-#include "TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 extern char** environ;
 
 namespace kelv::test {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::vector<std::string>& env,
-                           const std::string& outputFolder) {
+                           const std::vector<std::string>& env, const std::string& outputFolder) {
     static int counter = 0;
     const std::string tag = std::to_string(getpid()) + "-" + std::to_string(++counter);
     outPath_ = outputFolder + "child-" + tag + ".out";
@@ -84,8 +83,12 @@ int ChildProcess::wait(std::chrono::milliseconds limit) {
     return status_;
 }
 
-std::string ChildProcess::out() const { return ReadFile(outPath_); }
-std::string ChildProcess::err() const { return ReadFile(errPath_); }
+std::string ChildProcess::out() const {
+    return ReadFile(outPath_);
+}
+std::string ChildProcess::err() const {
+    return ReadFile(errPath_);
+}
 
 bool WaitForFileContaining(const std::string& path, const std::string& needle,
                            std::chrono::milliseconds limit) {

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "ChildProcess.h"
-#include "TempFolder.h"
 #include "support/Cp1251.h"
+#include "testsupport/TempFolder.h"
 
 namespace kelv::test {
 namespace {
@@ -109,7 +109,9 @@ TEST_P(ProgramSignal, ClosesTheWindowInOrderWithStatusZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TermAndInt, ProgramSignal, ::testing::Values(SIGTERM, SIGINT),
-                         [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+                         [](const auto& info) {
+                             return info.param == SIGTERM ? "SIGTERM" : "SIGINT";
+                         });
 
 }  // namespace
 }  // namespace kelv::test

@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "ManualClock.h"
-#include "ProgramWindow.h"
-#include "TempFolder.h"
 #include "platform/TextCodec.h"
 #include "scheduler/Protocol.h"
 #include "scheduler/ui/ProtocolView.h"
 #include "support/Cp1251.h"
+#include "testsupport/ManualClock.h"
+#include "testsupport/ProgramWindow.h"
+#include "testsupport/TempFolder.h"
 
 namespace kelv::test {
 namespace {

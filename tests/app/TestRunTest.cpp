@@ -5,10 +5,10 @@
 #include <QLineEdit>
 
 #include "ChildProcess.h"
-#include "ProgramWindow.h"
-#include "Widgets.h"
 #include "app/TestRun.h"
 #include "platform/Dialogs.h"
+#include "testsupport/ProgramWindow.h"
+#include "testsupport/Widgets.h"
 
 namespace kelv::test {
 namespace {
@@ -29,7 +29,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST(TestRunCommandLine, CarriesConfigAndTheBatchFileOnlyWithOne) {
-    EXPECT_EQ(TestRunCommandLine("C:\\1C\\1cv7s.exe", "/D /N /P", ""), "\"C:\\1C\\1cv7s.exe\" /D /N /P");
+    EXPECT_EQ(TestRunCommandLine("C:\\1C\\1cv7s.exe", "/D /N /P", ""),
+              "\"C:\\1C\\1cv7s.exe\" /D /N /P");
     EXPECT_EQ(TestRunCommandLine("/opt/1cv7s", "/D /N", "/p/a.prm"),
               "\"/opt/1cv7s\" CONFIG /D /N /@\"/p/a.prm\"");
     EXPECT_EQ(TestRunCommandLine("/opt/1cv7s", "", ""), "\"/opt/1cv7s\"");
