@@ -138,6 +138,12 @@ LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialog
         protocol.Append(Ru("Error !  ") + Utf8ToCp1251(error.what()));
         return result;
     }
+    if (profile::ReadDateLastExec(profilePath) != today) {
+        // The write was skipped (the profile's drive takes no new file).
+        result.dateNotRecorded = true;
+        protocol.Append(Ru("Error !  Флаг запуска не записан : ") + profilePath);
+        return result;
+    }
     protocol.Append(Ru("Флаг запуска установлен на : ") + today);
     return result;
 }

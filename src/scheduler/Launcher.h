@@ -54,7 +54,7 @@ struct LaunchResult {
     LaunchOutcome outcome = LaunchOutcome::NotConfigured;
     int32_t controlMode = 0;
     OutputPaths paths;
-    bool dateNotRecorded = false;  // started, but the profile refused DateLastExec
+    bool dateNotRecorded = false;  // started, but DateLastExec did not reach the profile
 };
 
 // Starts a program from a command line; true when it was started.

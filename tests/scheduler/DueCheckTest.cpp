@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "testsupport/ManualClock.h"
-#include "scheduler/SchedulerFixtures.h"
 #include "scheduler/DueCheck.h"
+#include "scheduler/SchedulerFixtures.h"
 #include "scheduler/TaskLine.h"
+#include "testsupport/ManualClock.h"
 
 namespace kelv::test {
 namespace {
@@ -17,20 +17,20 @@ TEST(IsDue, FollowsTheLaunchTimeAndTheLastLaunchDate) {
         bool due;
     };
     const Case cases[] = {
-        {"31.03.2003 09:59:59", "10:00", "", false},        // before the time
-        {"31.03.2003 10:00:00", "10:00", "", true},         // at the time
-        {"31.03.2003 23:59:00", "10:00", "", true},         // later the same day
+        {"31.03.2003 09:59:59", "10:00", "", false},            // before the time
+        {"31.03.2003 10:00:00", "10:00", "", true},             // at the time
+        {"31.03.2003 23:59:00", "10:00", "", true},             // later the same day
         {"31.03.2003 10:00:00", "10:00", "31.03.2003", false},  // launched today
         {"31.03.2003 08:00:00", "00:00", "31.03.2003", false},
-        {"31.03.2003 09:00:00", "09:00", "30.03.2003", true},   // launched yesterday
-        {"31.03.2003 09:00:00", "09:00", "31.03.03", false},    // short year form
-        {"31.03.2003 10:00:00", "10:00:45", "", true},          // seconds ignored
+        {"31.03.2003 09:00:00", "09:00", "30.03.2003", true},  // launched yesterday
+        {"31.03.2003 09:00:00", "09:00", "31.03.03", false},   // short year form
+        {"31.03.2003 10:00:00", "10:00:45", "", true},         // seconds ignored
         {"31.03.2003 09:59:59", "10:00:45", "", false},
-        {"31.03.2003 23:59:00", "25:99", "", false},            // no time
-        {"31.03.2003 23:59:00", "9:30", "", false},             // one-digit hour
+        {"31.03.2003 23:59:00", "25:99", "", false},  // no time
+        {"31.03.2003 23:59:00", "9:30", "", false},   // one-digit hour
         {"31.03.2003 23:59:00", "24:00", "", false},
-        {"31.03.2003 23:59:00", "", "", false},                 // no launch today
-        {"31.03.2003 10:00:00", "10:00", "...", true},          // a date that does not parse
+        {"31.03.2003 23:59:00", "", "", false},         // no launch today
+        {"31.03.2003 10:00:00", "10:00", "...", true},  // a date that does not parse
         {"31.03.2003 10:00:00", "10:00", "3/31/2003", true},
     };
     for (const auto& c : cases)
@@ -72,11 +72,12 @@ TEST(FindDueTask, TakesTheFirstOfEqualTimesAndCanGoOnAfterALine) {
 
 TEST(FindDueTask, PassesOverMissingAndDamagedProfiles) {
     TempFolder folder;
-    WriteFile(folder / "bad.ini", "[TIME-EXEC\r\nTime1=10:00\r\n\xff\xfe");
+    WriteFile(folder / "bad.ini", "Time1=10:00\r\n[TIME-EXEC]\r\n\xff\xfe=10:00\r\nTime1\r\n[");
     ProfileSpec spec;
     spec.times = {{1, "10:00"}};
     WriteProfile(folder / "good.ini", spec);
-    const std::vector<std::string> paths = {folder / "gone.ini", folder / "bad.ini", folder / "good.ini"};
+    const std::vector<std::string> paths = {folder / "gone.ini", folder / "bad.ini",
+                                            folder / "good.ini"};
     EXPECT_EQ(FindDueTask(paths, MomentOf("31.03.2003 10:00:00")), std::optional<size_t>(2));
 }
 

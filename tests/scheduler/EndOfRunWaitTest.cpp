@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "scheduler/SchedulerFixtures.h"
 #include "scheduler/EndOfRunWait.h"
+#include "scheduler/SchedulerFixtures.h"
 
 namespace kelv::test {
 namespace {

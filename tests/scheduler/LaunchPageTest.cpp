@@ -39,19 +39,16 @@ void EnsureApplication() {
 
 class LaunchPageTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        EnsureApplication();
-        edit.setText("  /opt/1c/1cv7s  ");
-    }
+    void SetUp() override { edit.setText("  /opt/1c/1cv7s  "); }
 
     LaunchPage& Page() {
         if (!page) {
-            page = std::make_unique<LaunchPage>(LaunchPageDeps{
-                folder.cp1251(), protocol, dialogs, edit, [this] { return files; },
-                [this](const std::string& commandLine) {
-                    started.push_back(commandLine);
-                    return commandLine.find("fails") == std::string::npos;
-                }});
+            page = std::make_unique<LaunchPage>(
+                LaunchPageDeps{folder.cp1251(), protocol, dialogs, edit, [this] { return files; }});
+            page->SetStartProgram([this](const std::string& commandLine) {
+                started.push_back(commandLine);
+                return commandLine.find("fails") == std::string::npos;
+            });
         }
         return *page;
     }
@@ -63,7 +60,8 @@ class LaunchPageTest : public ::testing::Test {
         std::filesystem::create_directories(folder / "ZIP");
         if (withPrm) {
             spec.prmFile = folder / ("PRM/" + name + ".prm");
-            WritePrm(spec.prmFile, {folder / "ZIP/r.log", folder / "ZIP/u.zip", folder / "ZIP/c.zip"});
+            WritePrm(spec.prmFile,
+                     {folder / "ZIP/r.log", folder / "ZIP/u.zip", folder / "ZIP/c.zip"});
         }
         const std::string path = folder / ("TASK/" + name + ".ini");
         WriteProfile(path, spec);
@@ -95,6 +93,7 @@ class LaunchPageTest : public ::testing::Test {
     bool Enabled(const char* name) { return control<QWidget>(Page(), name).isEnabled(); }
     std::string TaskNow() { return FromQt(control<QLabel>(Page(), "LabelTaskNOW").text()); }
 
+    bool application_ = (EnsureApplication(), true);
     TempFolder folder;
     ManualClock clock{"31.03.2003 09:59:00"};
     Protocol protocol{folder.cp1251()};
@@ -107,9 +106,9 @@ class LaunchPageTest : public ::testing::Test {
 
 TEST_F(LaunchPageTest, LaysOutThePage) {
     auto& page = Page();
-    for (const char* name : {"Panel9", "SpeedButton7", "SpeedButton8", "SpeedButton9", "SpeedButton10",
-                             "Panel14", "LabelWaitForEnd", "GroupBox11", "LabelTaskNOW", "ListTask",
-                             "Gauge1", "GroupBox12", "RE_LOG"})
+    for (const char* name : {"Panel9", "SpeedButton7", "SpeedButton8", "SpeedButton9",
+                             "SpeedButton10", "Panel14", "LabelWaitForEnd", "GroupBox11",
+                             "LabelTaskNOW", "ListTask", "Gauge1", "GroupBox12", "RE_LOG"})
         EXPECT_NE(page.findChild<QObject*>(name), nullptr) << name;
     EXPECT_EQ(Cp1251ToUtf8(FromQt(control<QWidget>(page, "SpeedButton7").toolTip())),
               "Старт на выполение списка задач");
@@ -214,8 +213,9 @@ TEST_F(LaunchPageTest, LaunchWaitAndResumeInOrder) {
                             "Окончание ожидания. Размер файла=8  -> " + unload,
                             "Сканирование списка задач продолжено : 31.03.2003 10:05:00",
                             "Окончание: 31.03.2003 10:05:00", std::string(33, '=')));
-    EXPECT_THAT(Cp1251ToUtf8(ReadFile(folder / "~31_03_2003_log.txt")),
-                HasSubstr("Окончание: 31.03.2003 10:05:00\r\n=================================\r\n"));
+    EXPECT_THAT(
+        Cp1251ToUtf8(ReadFile(folder / "~31_03_2003_log.txt")),
+        HasSubstr("Окончание: 31.03.2003 10:05:00\r\n=================================\r\n"));
 
     Page().Timer2Timer();  // launched today: not again
     EXPECT_EQ(started.size(), 1u);
@@ -239,8 +239,8 @@ TEST_F(LaunchPageTest, ScanningSwitchedOffDuringAWaitStaysOff) {
     EXPECT_THAT(LinesFrom("Сканирование списка задач приостановлено"),
                 ElementsAre(StartsWith("Сканирование списка задач приостановлено"),
                             StartsWith("Остановка сканирования списка задач"),
-                            "Окончание ожидания. Размер файла=3  -> " + folder /
-                                "ZIP/P_1C_copy_31_03_2003.zip",
+                            "Окончание ожидания. Размер файла=3  -> " +
+                                folder / "ZIP/P_1C_copy_31_03_2003.zip",
                             "Окончание: 31.03.2003 10:00:00", std::string(33, '=')));
 }
 
@@ -348,8 +348,9 @@ TEST_F(LaunchPageTest, ANewDateSavesTheOldDayStartsANewProtocolAndRefreshes) {
     Page().FastTick();
     const std::string oldDay = Cp1251ToUtf8(ReadFile(folder / "~31_03_2003_log.txt"));
     EXPECT_THAT(oldDay, HasSubstr("последняя строка дня\r\n"));
-    EXPECT_THAT(Lines(), ElementsAre("", "................. Переход с прошлой даты....................",
-                                     "", "", "", "Обновление списка задач : 01.04.2003 00:00:01"));
+    EXPECT_THAT(Lines(),
+                ElementsAre("", "................. Переход с прошлой даты....................", "",
+                            "", "", "Обновление списка задач : 01.04.2003 00:00:01"));
     EXPECT_EQ(Cp1251ToUtf8(ReadFile(folder / "~01_04_2003_log.txt")),
               "\r\n................. Переход с прошлой даты....................\r\n\r\n\r\n\r\n");
     EXPECT_TRUE(Page().IsScanning());
@@ -365,19 +366,35 @@ TEST_F(LaunchPageTest, AProfileThatRefusesTheDateIsNotStartedTwice) {
     clock.set("31.03.2003 10:00:00");
     Page().SpeedButton9Click();
     Page().SpeedButton7Click();
-    chmod(profile.c_str(), 0444);
-    bool refused = false;
-    try {
-        IniWriteStr(profile, "ACTION", "Probe", "1");
-    } catch (const FileWriteError&) {
-        refused = true;
+    {
+        ReadOnlyFolder readOnly(folder / "TASK");
+        if (!readOnly.ok()) GTEST_SKIP() << "no read-only folder can be made here";
+        Page().Timer2Timer();
+        clock.set("31.03.2003 10:01:00");
+        Page().Timer2Timer();
     }
-    if (!refused) GTEST_SKIP() << "a read-only file is writable here (running as root?)";
-    Page().Timer2Timer();
-    Page().Timer2Timer();
     EXPECT_EQ(started.size(), 1u);
-    EXPECT_THAT(Lines(), Not(Contains(StartsWith("Флаг запуска"))));
+    EXPECT_EQ(profile::ReadDateLastExec(profile), "");
+    EXPECT_THAT(Lines(), Not(Contains(StartsWith("Флаг запуска установлен"))));
+    EXPECT_THAT(Lines(), Contains("Error !  Флаг запуска не записан : " + profile));
+    clock.set("01.04.2003 10:00:00");  // the next day it is due again
+    Page().Timer2Timer();
+    EXPECT_EQ(started.size(), 2u);
+}
+
+TEST_F(LaunchPageTest, ABatchFileThatRefusesTheNewNamesIsPassedOver) {
+    AddTask("a", At("10:00"));
+    AddTask("b", At("10:00"));
+    std::filesystem::remove(folder / "PRM/a.prm");
+    std::filesystem::create_directory(folder / "PRM/a.prm");  // a folder in place of the file
+    clock.set("31.03.2003 10:00:00");
+    Page().SpeedButton9Click();
+    Page().SpeedButton7Click();
+    Page().Timer2Timer();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_THAT(started[0], HasSubstr("/PRM/b.prm"));
     EXPECT_THAT(Lines(), Contains(StartsWith("Error !  Unable to write to")));
+    EXPECT_TRUE(Timer2().isActive());
 }
 
 }  // namespace

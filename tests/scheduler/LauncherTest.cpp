@@ -1,15 +1,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "testsupport/ManualClock.h"
-#include "scheduler/SchedulerFixtures.h"
-#include "testsupport/ScriptedDialogs.h"
+#include <filesystem>
+
 #include "prm/PrmFile.h"
 #include "scheduler/Launcher.h"
 #include "scheduler/Protocol.h"
+#include "scheduler/SchedulerFixtures.h"
 #include "support/Files.h"
 #include "support/Ini.h"
 #include "tasks/TaskProfile.h"
+#include "testsupport/ManualClock.h"
+#include "testsupport/ScriptedDialogs.h"
 
 namespace kelv::test {
 namespace {
@@ -22,10 +24,14 @@ std::vector<std::string> Utf8(const std::vector<std::string>& lines) {
     return out;
 }
 
-std::string RawValue(const std::string& file, const char* section, const char* key) {
-    std::string value;
-    IniLookup(ReadFile(file), section, key, value);
-    return value;
+// The stored line of a key, as the file holds it.
+std::string RawValue(const std::string& file, const char*, const char* key) {
+    const std::string text = ReadFile(file);
+    const std::string head = std::string("\n") + key + "=";
+    const size_t at = text.find(head);
+    if (at == std::string::npos) return "<none>";
+    const size_t start = at + head.size();
+    return text.substr(start, text.find('\r', start) - start);
 }
 
 TEST(RenewOutputPaths, GivesDatedNamesInTheOldFolders) {
@@ -77,7 +83,8 @@ TEST(AvoidExistingOutputFiles, NumbersAnExistingFileAndWritesTheNameBack) {
     EXPECT_EQ(paths.unload, folder / "u-1.zip");
     EXPECT_EQ(paths.copy, folder / "c.zip");
     EXPECT_EQ(paths.report, folder / "r-2.log");
-    EXPECT_EQ(prm::ReadFileNameValue(prm, prm::kUnloadData, prm::kUnloadToFile), folder / "u-1.zip");
+    EXPECT_EQ(prm::ReadFileNameValue(prm, prm::kUnloadData, prm::kUnloadToFile),
+              folder / "u-1.zip");
     EXPECT_EQ(RawValue(prm, "SaveData", "SaveToFile"), "\"" + folder / "c.zip" + "\"");
     EXPECT_EQ(prm::ReadFileNameValue(prm, prm::kGeneral, prm::kOutput), folder / "r-2.log");
     EXPECT_EQ(ReadFile(folder / "u.zip"), "old");
@@ -92,19 +99,19 @@ TEST(BuildLaunchCommandLine, QuotesThePathsAndNeverCutsTheLine) {
 
 TEST(LaunchBlockLines, NamesEverythingAndTheModeLine) {
     OutputPaths paths{"/z/u.zip", "/z/c.zip", "/z/r.log"};
-    const auto lines = Utf8(LaunchBlockLines(MomentOf("31.03.2003 10:00:05"), Ru("Задача"),
-                                             "\"/c\" CONFIG /P**** /@\"/p.prm\"", "/t/a.ini",
-                                             "/p.prm", paths, 3));
-    EXPECT_THAT(lines, ElementsAre("======= <Запуск_процесса> =======", "Начало: 31.03.2003 10:00:05",
-                                   "<<<   Задача   >>>",
-                                   "Строка инициализации 1С    : \"/c\" CONFIG /P**** /@\"/p.prm\"",
-                                   "Настройка запуска в  файле : /t/a.ini",
-                                   "PRM-файл                   : /p.prm",
-                                   "Файл-архив выгрузки        : /z/u.zip",
-                                   "Файл-архив копии           : /z/c.zip",
-                                   "Файл-протокол 1С           : /z/r.log", "Режим контроля [3] :",
-                                   "    Один из файлов НЕнулевой длины : </z/u.zip>  ИЛИ  </z/c.zip>",
-                                   std::string(34, '.')));
+    const auto lines =
+        Utf8(LaunchBlockLines(MomentOf("31.03.2003 10:00:05"), Ru("Задача"),
+                              "\"/c\" CONFIG /P**** /@\"/p.prm\"", "/t/a.ini", "/p.prm", paths, 3));
+    EXPECT_THAT(
+        lines,
+        ElementsAre(
+            "======= <Запуск_процесса> =======", "Начало: 31.03.2003 10:00:05",
+            "<<<   Задача   >>>", "Строка инициализации 1С    : \"/c\" CONFIG /P**** /@\"/p.prm\"",
+            "Настройка запуска в  файле : /t/a.ini", "PRM-файл                   : /p.prm",
+            "Файл-архив выгрузки        : /z/u.zip", "Файл-архив копии           : /z/c.zip",
+            "Файл-протокол 1С           : /z/r.log", "Режим контроля [3] :",
+            "    Один из файлов НЕнулевой длины : </z/u.zip>  ИЛИ  </z/c.zip>",
+            std::string(34, '.')));
 
     struct Case {
         int mode;
@@ -119,7 +126,8 @@ TEST(LaunchBlockLines, NamesEverythingAndTheModeLine) {
         {5, nullptr},
     };
     for (const auto& c : cases) {
-        const auto block = Utf8(LaunchBlockLines(MomentOf("31.03.2003"), "", "", "", "", paths, c.mode));
+        const auto block =
+            Utf8(LaunchBlockLines(MomentOf("31.03.2003"), "", "", "", "", paths, c.mode));
         EXPECT_EQ(block[9], "Режим контроля [" + std::to_string(c.mode) + "] :");
         if (c.modeLine) {
             ASSERT_EQ(block.size(), 12u) << c.mode;
@@ -142,6 +150,7 @@ class LaunchTaskTest : public ::testing::Test {
         spec.controlMode = "1";
         spec.times = {{1, "10:00"}};
         WriteProfile(profile, spec);
+        std::filesystem::create_directory(folder / "ZIP");
         WritePrm(prm, {folder / "ZIP/old.log", folder / "ZIP/old.zip", folder / "ZIP/oldc.zip"});
     }
 
@@ -171,8 +180,10 @@ TEST_F(LaunchTaskTest, StartsTheConfiguratorAndRecordsTheStart) {
     EXPECT_EQ(started[0], "\"/opt/1c/1cv7s\" CONFIG /DC:\\base /NAdmin /Psecret /@\"" + prm + "\"");
     const auto lines = Utf8(protocol.Lines());
     ASSERT_EQ(lines.size(), 13u);
-    EXPECT_EQ(lines[3], "Строка инициализации 1С    : \"/opt/1c/1cv7s\" CONFIG /DC:\\base /NAdmin "
-                        "/P**** /@\"" + prm + "\"");
+    EXPECT_EQ(lines[3],
+              "Строка инициализации 1С    : \"/opt/1c/1cv7s\" CONFIG /DC:\\base /NAdmin "
+              "/P**** /@\"" +
+                  prm + "\"");
     EXPECT_EQ(lines[10], "    Файл НЕнулевой длины : " + result.paths.unload);
     EXPECT_EQ(lines[12], "Флаг запуска установлен на : 31.03.2003");
     EXPECT_EQ(profile::ReadDateLastExec(profile), "31.03.2003");
@@ -210,7 +221,8 @@ TEST_F(LaunchTaskTest, ASecondLaunchTheSameDayNumbersTheExistingOutputs) {
     LaunchResult second = Launch("/c", true);
     EXPECT_EQ(second.paths.unload, folder / "ZIP/Sk_1C_vygruzka_31_03_2003-1.zip");
     EXPECT_EQ(second.paths.copy, folder / "ZIP/Sk_1C_copy_31_03_2003.zip");
-    EXPECT_EQ(prm::ReadFileNameValue(prm, prm::kUnloadData, prm::kUnloadToFile), second.paths.unload);
+    EXPECT_EQ(prm::ReadFileNameValue(prm, prm::kUnloadData, prm::kUnloadToFile),
+              second.paths.unload);
 }
 
 }  // namespace

@@ -51,9 +51,9 @@ TEST(BuildTaskLine, JudgesTheActiveFlag) {
         bool listed;
     };
     const Case cases[] = {
-        {"1", true},   {"да", true},   {"ДА", true},      {"yes", true}, {"Y", true},
-        {"true", true}, {"", true},    {std::nullopt, false}, {"0", false}, {"N", false},
-        {"2", false},  {"нет", false},
+        {"1", true},  {"да", true},   {"ДА", true}, {"yes", true},
+        {"Y", true},  {"true", true}, {"", true},   {std::nullopt, false},
+        {"0", false}, {"N", false},   {"2", false}, {"нет", false},
     };
     TempFolder folder;
     for (const auto& c : cases) {
@@ -80,14 +80,16 @@ TEST(BuildTaskLine, PassesOverDamagedProfiles) {
     WriteProfile(folder / "good.ini", good);
 
     const std::vector<std::string> paths = {
-        folder / "missing.ini", folder / "empty.ini",    folder / "garbage.ini", folder / "folder.ini",
-        folder / "dangling.ini", folder / "huge.ini",   folder / "good.ini",
+        folder / "missing.ini", folder / "empty.ini",    folder / "garbage.ini",
+        folder / "folder.ini",  folder / "dangling.ini", folder / "huge.ini",
+        folder / "good.ini",
     };
     const auto lines = BuildTaskList(paths, kMonday);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().profilePath, folder / "good.ini");
     for (const auto& line : lines)
-        EXPECT_TRUE(line.profilePath == folder / "good.ini" || line.profilePath == folder / "huge.ini")
+        EXPECT_TRUE(line.profilePath == folder / "good.ini" ||
+                    line.profilePath == folder / "huge.ini")
             << line.profilePath;
 }
 
@@ -96,7 +98,8 @@ TEST(BuildTaskList, KeepsTheOrderGiven) {
     ProfileSpec spec;
     spec.times = {{kMonday, "10:00"}};
     for (const char* name : {"b.ini", "A.ini", "c.ini"}) WriteProfile(folder / name, spec);
-    const auto lines = BuildTaskList({folder / "A.ini", folder / "b.ini", folder / "c.ini"}, kMonday);
+    const auto lines =
+        BuildTaskList({folder / "A.ini", folder / "b.ini", folder / "c.ini"}, kMonday);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].profilePath, folder / "A.ini");
     EXPECT_EQ(lines[2].profilePath, folder / "c.ini");

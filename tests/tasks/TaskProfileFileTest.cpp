@@ -12,9 +12,10 @@ using namespace kelv::profile;
 TEST(TaskProfileReaders, ApplyTheReadingRuleOfEachKey) {
     TempFolder folder;
     const std::string path = folder / "p.ini";
-    WriteFile(path, Utf8ToCp1251("[common]\r\nCOMMENT=  Склад  \r\nprm-file= \"\" /x/a b.prm \" \r\n"
-                                 "ACTIVE=да\r\nControlMode=abc\r\nPrefixIfInsertDate= my:base*1 \r\n"
-                                 "[Time-Exec]\r\ntime3= 25:99 \r\n[ACTION]\r\nDateLastExec= ... \r\n"));
+    WriteFile(path,
+              Utf8ToCp1251("[common]\r\nCOMMENT=  Склад  \r\nprm-file= \"\" /x/a b.prm \" \r\n"
+                           "ACTIVE=да\r\nControlMode=abc\r\nPrefixIfInsertDate= my:base*1 \r\n"
+                           "[Time-Exec]\r\ntime3= 25:99 \r\n[ACTION]\r\nDateLastExec= ... \r\n"));
     EXPECT_EQ(Cp1251ToUtf8(ReadComment(path)), "Склад");
     EXPECT_EQ(ReadPrmFile(path), "/x/a b.prm");
     EXPECT_TRUE(ReadActive(path));
@@ -53,7 +54,8 @@ TEST(TaskProfileReaders, JudgeYesNoWords) {
     for (const auto& c : cases) {
         std::string text = "[COMMON]\r\n";
         if (c.stored)
-            text += std::string("Active=") + c.stored + "\r\nInsertDateInFileName=" + c.stored + "\r\n";
+            text +=
+                std::string("Active=") + c.stored + "\r\nInsertDateInFileName=" + c.stored + "\r\n";
         WriteFile(path, Utf8ToCp1251(text));
         EXPECT_EQ(ReadActive(path), c.active) << (c.stored ? c.stored : "<none>");
         EXPECT_EQ(ReadInsertDate(path), c.insertDate) << (c.stored ? c.stored : "<none>");
@@ -75,14 +77,15 @@ TEST(WriteWholeProfile, WritesEveryKeyInItsOrderAndForm) {
     v.commandLine = CommandLinePreview("/opt/1cv7s", "/D /N /P", "/prog/PRM/Buh.prm");
     v.dateLastExec = "27.03.2003";
     WriteWholeProfile(path, v);
-    EXPECT_EQ(Cp1251ToUtf8(ReadFile(path)),
-              "[COMMON]\r\nComment=Бухгалтерия, основная база\r\nINI-string=/D /N /P\r\n"
-              "PRM-file=\"/prog/PRM/Buh.prm\"\r\nActive=1\r\nInsertDateInFileName=1\r\n"
-              "PrefixIfInsertDate=Buh_\r\nControlMode=0\r\n"
-              "[TIME-EXEC]\r\nTime1=22:30\r\nTime2=22:30\r\nTime3=\r\nTime4=22:30\r\nTime5=22:30\r\n"
-              "Time6=03:00\r\nTime7=\r\n"
-              "[ACTION]\r\nCommandLine=\"/opt/1cv7s\" CONFIG /D /N /P /@\"/prog/PRM/Buh.prm\"\r\n"
-              "DateLastExec=27.03.2003\r\n");
+    EXPECT_EQ(
+        Cp1251ToUtf8(ReadFile(path)),
+        "[COMMON]\r\nComment=Бухгалтерия, основная база\r\nINI-string=/D /N /P\r\n"
+        "PRM-file=\"/prog/PRM/Buh.prm\"\r\nActive=1\r\nInsertDateInFileName=1\r\n"
+        "PrefixIfInsertDate=Buh_\r\nControlMode=0\r\n"
+        "[TIME-EXEC]\r\nTime1=22:30\r\nTime2=22:30\r\nTime3=\r\nTime4=22:30\r\nTime5=22:30\r\n"
+        "Time6=03:00\r\nTime7=\r\n"
+        "[ACTION]\r\nCommandLine=\"/opt/1cv7s\" CONFIG /D /N /P /@\"/prog/PRM/Buh.prm\"\r\n"
+        "DateLastExec=27.03.2003\r\n");
     EXPECT_EQ(ReadPrmFile(path), "/prog/PRM/Buh.prm");
 
     v.prmFile = "";

@@ -68,11 +68,9 @@ class RestartOnExit {
 
 LaunchPage::LaunchPage(LaunchPageDeps deps, QWidget* parent)
     : QWidget(parent), deps_(std::move(deps)) {
-    if (!deps_.start) {
-        deps_.start = [this](const std::string& commandLine) {
-            return RunCommandLine(false, commandLine, kShowWindow, deps_.dialogs);
-        };
-    }
+    start_ = [this](const std::string& commandLine) {
+        return RunCommandLine(false, commandLine, kShowWindow, deps_.dialogs);
+    };
     BuildControls();
 }
 
@@ -267,7 +265,7 @@ bool LaunchPage::TryLaunch(int row) {
     LaunchResult result;
     try {
         result = LaunchTask({configurator, profilePath, Bytes(item->data(kLineTextRole))},
-                            deps_.protocol, deps_.dialogs, deps_.start);
+                            deps_.protocol, deps_.dialogs, start_);
     } catch (const FileWriteError& error) {
         // A batch file that refuses the new names: this task is passed over for now.
         NoteOncePerDay(profilePath, Ru("Error !  ") + Utf8ToCp1251(error.what()));

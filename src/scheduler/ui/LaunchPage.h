@@ -35,8 +35,6 @@ struct LaunchPageDeps {
     QLineEdit& configuratorPathEdit;  // Edit1Cexe of the settings page
     // Full paths of the entries of ListFiles55, in its order.
     std::function<std::vector<std::string>()> profileFiles;
-    // Starts the configurator; empty: RunCommandLine without a message box.
-    StartProgram start;
 };
 
 class LaunchPage : public QWidget {
@@ -51,6 +49,10 @@ class LaunchPage : public QWidget {
     // Step 4 of every Timer1 tick: the reaction to a change of date, then the waiting step
     // or the gauge step.
     void FastTick();
+
+    // Replaces how the configurator is started (by default RunCommandLine without a message
+    // box); for tests that count starts.
+    void SetStartProgram(StartProgram start) { start_ = std::move(start); }
 
     bool IsScanning() const;
     bool IsWaiting() const;
@@ -79,6 +81,7 @@ class LaunchPage : public QWidget {
     void NoteOncePerDay(const std::string& profilePath, const std::string& line);
 
     LaunchPageDeps deps_;
+    StartProgram start_;
 
     QFrame* panel9_ = nullptr;
     QToolButton* speedButton7_ = nullptr;
