@@ -247,9 +247,10 @@ TEST(MainWindow, TimerOneTicksUpdateTheDateLabelAndRunTheStartUpOnce) {
     TForm1& w = p.start();
     EXPECT_TRUE(control<QTimer>(w, "Timer1").isActive());
     const size_t lines = p.protocolLines().size();
-    p.clock.set("06.04.2003 23:59:59");
+    // Same day: a change of date writes its own marker block into the protocol.
+    p.clock.set("31.03.2003 23:59:59");
     p.tick();
-    EXPECT_EQ(Utf8(control<QLabel>(w, "LabelDate").text()), "06.04.2003 23:59:59   (воскресенье)");
+    EXPECT_EQ(Utf8(control<QLabel>(w, "LabelDate").text()), "31.03.2003 23:59:59   (понедельник)");
     EXPECT_EQ(p.protocolLines().size(), lines);
     EXPECT_TRUE(control<QTimer>(w, "Timer1").isActive());
     EXPECT_EQ(control<QTimer>(w, "Timer1").interval(), 1000);
