@@ -1,2 +1,4 @@
 // Placeholder; the entry point is written with the main window.
-int main() { return 0; }
+int main() {
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The About box: the program icon, name, version, the maker's lines and the memo, and OK.
+
+#include <QDialog>
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kelv {
+
+class TAboutBox : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+
+    // The caption of the label Version (Windows-1251).
+    void SetVersionCaption(const std::string& caption);
+
+  private:
+    QLabel* programIcon_;
+    QLabel* version_;
+    QPlainTextEdit* memo1_;
+    QPushButton* okButton_;
+};
+
+}  // namespace kelv

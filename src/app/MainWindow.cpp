@@ -1,0 +1,195 @@
+#include "app/MainWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/AboutBox.h"
+#include "app/ErrorReport.h"
+#include "app/ProgramSettings.h"
+#include "app/SettingsPage.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/TextCodec.h"
+#include "prm/ui/PrmEditorPage.h"
+#include "scheduler/Protocol.h"
+#include "scheduler/ui/LaunchPage.h"
+#include "support/Cp1251.h"
+#include "support/DateTime.h"
+#include "support/Files.h"
+#include "tasks/ui/TaskEditorPage.h"
+
+namespace kelv {
+namespace {
+
+constexpr int kFirstTickInterval = 100;
+constexpr int kTickInterval = 1000;
+
+QString R(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+}  // namespace
+
+TForm1::TForm1(std::string programDir, Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent),
+      programDir_(std::move(programDir)),
+      dialogs_(dialogs),
+      protocol_(std::make_unique<Protocol>(programDir_)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(R("Запуск 1С в пакетном режиме"));
+    resize(630, 470);
+    KelvApplication::SetErrorDialogs(&dialogs_);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    tn1_ = new QTabWidget(central);
+    tn1_->setObjectName(QStringLiteral("TN1"));
+    // Page 4 first: the configurator path edit is handed to the pages that read it.
+    settingsPage_ = new SettingsPage(dialogs_, tn1_);
+    launchPage_ =
+        new LaunchPage(LaunchPageDeps{programDir_, *protocol_, dialogs_, settingsPage_->Edit1Cexe(),
+                                      [this] { return taskEditorPage().ProfilePaths(); }},
+                       tn1_);
+    taskEditorPage_ =
+        new TaskEditorPage(TaskEditorDeps{programDir_, dialogs_, settingsPage_->Edit1Cexe()}, tn1_);
+    prmEditorPage_ = new PrmEditorPage(PrmEditorDeps{programDir_, dialogs_}, tn1_);
+    tn1_->addTab(launchPage_, R("Запуск"));
+    tn1_->addTab(taskEditorPage_, R("Настройка Запуска"));
+    tn1_->addTab(prmEditorPage_, R("Настройка prm-файлов"));
+    tn1_->addTab(settingsPage_, R("Настройка Программы"));
+    column->addWidget(tn1_, 1);
+
+    auto* panel1 = new QFrame(central);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    panel1->setFrameShape(QFrame::Panel);
+    panel1->setFrameShadow(QFrame::Sunken);
+    panel1->setFixedHeight(22);
+    auto* strip = new QHBoxLayout(panel1);
+    strip->setContentsMargins(4, 0, 4, 0);
+    labelDate_ = new QLabel(QStringLiteral("..."), panel1);
+    labelDate_->setObjectName(QStringLiteral("LabelDate"));
+    strip->addWidget(labelDate_);
+    strip->addStretch(1);
+    column->addWidget(panel1);
+    setCentralWidget(central);
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    connect(timer1_, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(launchPage_, &LaunchPage::aboutRequested, this, &TForm1::SpeedButton10Click);
+
+    aboutBox_ = new TAboutBox(this);
+
+    if (QScreen* screen = this->screen()) {
+        QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    if (KelvApplication::ErrorDialogs() == &dialogs_) KelvApplication::SetErrorDialogs(nullptr);
+}
+
+QLineEdit& TForm1::edit1Cexe() {
+    return settingsPage_->Edit1Cexe();
+}
+
+void TForm1::FormCreate() {
+    if (DriveIsWritable(programDir_)) {
+        ForceDirs(programDir_ + "PRM/");
+        ForceDirs(programDir_ + "ZIP/");
+        ForceDirs(programDir_ + "TASK/");
+    }
+    firstTickPending_ = true;
+    dialogs_.SetOpenFileFolder(programDir_);
+    GuardedCall(dialogs_,
+                [this] { WriteAboutSection(settingsFile(), programDir_, DateTimeStamp(Now())); });
+    protocol_->Clear();
+    timer1_->setInterval(kFirstTickInterval);
+    timer1_->start();
+}
+
+void TForm1::Timer1Timer() {
+    timer1_->stop();
+    // The timer runs again after the tick whatever the tick ran into: an error of one tick is
+    // shown and the next tick comes a second later.
+    struct Rearm {
+        QTimer* timer;
+        ~Rearm() { timer->start(); }
+    } rearm{timer1_};
+
+    const Moment now = Now();
+    labelDate_->setText(
+        ToQt(DateTimeStamp(now) + "   (" + WeekdayName(DayOfWeekMonday(now)) + ")"));
+    if (firstTickPending_) DeferredStartUp();
+    launchPage_->FastTick();
+}
+
+void TForm1::DeferredStartUp() {
+    firstTickPending_ = false;
+    timer1_->setInterval(kTickInterval);
+    auto* gauge = findChild<QProgressBar*>(QStringLiteral("Gauge1"));
+    auto* timer2 = findChild<QTimer*>(QStringLiteral("Timer2"));
+    if (gauge && timer2) gauge->setMaximum(timer2->interval());
+    tn1_->setCurrentWidget(launchPage_);
+    prmEditorPage_->ShowFirstInnerPage();
+    setWindowState(Qt::WindowMaximized);
+
+    ProgramSettingsValues values = LoadProgramSettings(settingsFile());
+    settingsPage_->Show(values);
+    ApplyWindowState(settingsPage_->RG1().ItemIndex());
+
+    prmEditorPage_->SpeedButton1Click();
+    taskEditorPage_->PointAt(programDir_ + "TASK/");
+    launchPage_->SpeedButton9Click();
+    if (settingsPage_->CheckBox100().isChecked()) launchPage_->SpeedButton7Click();
+    protocol_->Open();
+    emit startupFinished();
+}
+
+void TForm1::ApplyWindowState(int itemIndex) {
+    if (itemIndex <= 0) {
+        showMinimized();
+    } else if (itemIndex == 2) {
+        showNormal();
+    } else {
+        showMaximized();
+    }
+}
+
+bool TForm1::FormCloseQuery() {
+    closed_ = true;
+    const Moment now = Now();
+    protocol_->Append(Ru("ВЫХОД ИЗ ПРОГРАММЫ  Kelvadrun  : ") + DateTimeStamp(now));
+    protocol_->Append(std::string(63, '*'));
+    protocol_->Save();
+    GuardedCall(dialogs_, [&] {
+        SaveProgramSettings(settingsFile(), settingsPage_->Values(), DateTimeStamp(now));
+    });
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!closed_) FormCloseQuery();
+    event->accept();
+}
+
+void TForm1::SpeedButton10Click() {
+    aboutBox_->SetVersionCaption(kProgramVersion);
+    aboutBox_->exec();
+}
+
+}  // namespace kelv

@@ -1,0 +1,80 @@
+#pragma once
+// The main window Form1: the four pages in the notebook TN1, the status strip with LabelDate,
+// the fast timer Timer1 with the deferred start-up on its first tick, and the orderly close.
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QTimer;
+
+namespace kelv {
+
+class Dialogs;
+class LaunchPage;
+class PrmEditorPage;
+class Protocol;
+class SettingsPage;
+class TAboutBox;
+class TaskEditorPage;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+  public:
+    // `programDir` is Windows-1251 and ends in "/". The constructor does FormCreate.
+    TForm1(std::string programDir, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // One tick of Timer1 (the QTimer "Timer1" calls it; tests call it directly).
+    void Timer1Timer();
+    // The close: exit banner, protocol saved, settings saved. Never refuses; returns true.
+    bool FormCloseQuery();
+    // The About box, shown modally.
+    void SpeedButton10Click();
+
+    LaunchPage& launchPage() { return *launchPage_; }
+    TaskEditorPage& taskEditorPage() { return *taskEditorPage_; }
+    PrmEditorPage& prmEditorPage() { return *prmEditorPage_; }
+    SettingsPage& settingsPage() { return *settingsPage_; }
+    Protocol& protocol() { return *protocol_; }
+    QLineEdit& edit1Cexe();
+    TAboutBox& aboutBox() { return *aboutBox_; }
+    Dialogs& dialogs() { return dialogs_; }
+    const std::string& programDir() const { return programDir_; }
+    std::string settingsFile() const { return programDir_ + "Kelvadrun.ini"; }
+
+    bool FirstTickPending() const { return firstTickPending_; }
+
+  signals:
+    // The deferred start-up of the first tick has run to its end.
+    void startupFinished();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void FormCreate();
+    void DeferredStartUp();
+    void ApplyWindowState(int itemIndex);
+
+    std::string programDir_;
+    Dialogs& dialogs_;
+    std::unique_ptr<Protocol> protocol_;
+    bool firstTickPending_ = true;
+    bool closed_ = false;
+
+    QTabWidget* tn1_ = nullptr;
+    QLabel* labelDate_ = nullptr;
+    QTimer* timer1_ = nullptr;
+    LaunchPage* launchPage_ = nullptr;
+    TaskEditorPage* taskEditorPage_ = nullptr;
+    PrmEditorPage* prmEditorPage_ = nullptr;
+    SettingsPage* settingsPage_ = nullptr;
+    TAboutBox* aboutBox_ = nullptr;
+};
+
+}  // namespace kelv

@@ -1,0 +1,37 @@
+#pragma once
+// The program's own settings file Kelvadrun.ini: the identification section ABOUT written at
+// every start, the sections 1C and COOMON read on the first tick and written at close.
+
+#include <string>
+
+namespace kelv {
+
+inline constexpr const char* kSettingsFileName = "Kelvadrun.ini";
+inline constexpr const char* kProgramVersion = "1.03 (30.03.2003)";
+
+// What page 4 shows; the edits' texts are the settings while the program runs.
+struct ProgramSettingsValues {
+    std::string configuratorPath;  // 1C-exe
+    std::string testInitString;    // 1C-init
+    std::string testPrmFile;       // 1C-test
+    int windowState = 1;           // ModeExecThis: -1 none, 0 minimised, 1 maximised, 2 normal
+    bool startScanning = false;    // ExecTasksWithStart
+};
+
+// The defaults of a missing file or key.
+ProgramSettingsValues DefaultProgramSettings();
+
+// ABOUT, in its fixed order, with `startStamp` as LastExec and an empty LastQuit. Each write
+// is skipped when the drive accepts no new file; a refused write throws FileWriteError.
+void WriteAboutSection(const std::string& settingsFile, const std::string& programDir,
+                       const std::string& startStamp);
+
+// LoadProgramSettings: texts trimmed, the window state brought into -1..2, a state that is no
+// integer read as 1, the auto-start true for any integer but 0.
+ProgramSettingsValues LoadProgramSettings(const std::string& settingsFile);
+
+// SaveProgramSettings: the five values (texts trimmed) in their order, then LastQuit.
+void SaveProgramSettings(const std::string& settingsFile, const ProgramSettingsValues& values,
+                         const std::string& quitStamp);
+
+}  // namespace kelv

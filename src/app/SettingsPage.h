@@ -1,0 +1,70 @@
+#pragma once
+// Page 4 "Настройка Программы": the configurator path, the test run's fields and button, the
+// window state at start (RG1) and the auto-start box. Its controls are the program settings
+// from the first tick to the close.
+
+#include <QGroupBox>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "app/ProgramSettings.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace kelv {
+
+class Dialogs;
+
+// A radio group with an item index: -1 while no item is selected.
+class RadioGroup : public QGroupBox {
+    Q_OBJECT
+  public:
+    RadioGroup(const char* name, const QString& title, const QStringList& items,
+               QWidget* parent = nullptr);
+    int ItemIndex() const;
+    // An index outside the items selects none.
+    void SetItemIndex(int index);
+
+  private:
+    QButtonGroup* group_;
+    std::vector<QRadioButton*> buttons_;
+};
+
+class SettingsPage : public QWidget {
+    Q_OBJECT
+  public:
+    SettingsPage(Dialogs& dialogs, QWidget* parent = nullptr);
+
+    QLineEdit& Edit1Cexe() { return *edit1Cexe_; }
+    QLineEdit& EditInit1C() { return *editInit1C_; }
+    QLineEdit& EditPRM_test() { return *editPrmTest_; }
+    RadioGroup& RG1() { return *rg1_; }
+    QCheckBox& CheckBox100() { return *checkBox100_; }
+
+    // The controls as settings values, and back (LoadProgramSettings puts them here).
+    ProgramSettingsValues Values() const;
+    void Show(const ProgramSettingsValues& values);
+
+    void SpeedButton5Click();  // pick the configurator
+    void SpeedButton6Click();  // pick the test batch file
+    void Button1Click();       // the test run
+
+  private:
+    Dialogs& dialogs_;
+    QLineEdit* edit1Cexe_;
+    QLineEdit* editInit1C_;
+    QLineEdit* editPrmTest_;
+    QToolButton* speedButton5_;
+    QToolButton* speedButton6_;
+    QPushButton* button1_;
+    RadioGroup* rg1_;
+    QCheckBox* checkBox100_;
+};
+
+}  // namespace kelv

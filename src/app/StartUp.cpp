@@ -1,0 +1,83 @@
+#include "app/StartUp.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cerrno>
+#include <stdexcept>
+
+#include "platform/Dialogs.h"
+#include "platform/SingleInstance.h"
+#include "support/Cp1251.h"
+
+namespace kelv {
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int number) {
+    const int saved = errno;
+    const char byte = static_cast<char>(number);
+    [[maybe_unused]] ssize_t written = write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+bool CheckSingleInstance(bool showMessages, const std::string& executableFileName,
+                         Dialogs& dialogs) {
+    switch (AcquireInstanceLock(executableFileName)) {
+        case InstanceLock::Acquired:
+            return true;
+        case InstanceLock::AlreadyRunning:
+            if (showMessages)
+                dialogs.ShowMessage(Ru("Одна копия приложения : \"") +
+                                    Utf8ToCp1251(executableFileName) + Ru("\" - уже работает"));
+            return false;
+        case InstanceLock::Failed:
+            break;
+    }
+    if (showMessages) dialogs.ShowMessage(Ru("Ошибка выделения памяти"));
+    return false;
+}
+
+std::string ProgramDirOf(const std::string& executablePath) {
+    std::string folder = executablePath;
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string("./") : folder.substr(0, slash + 1);
+    return Utf8ToCp1251(folder);
+}
+
+SignalCloser::SignalCloser(std::function<void()> onSignal, QObject* parent)
+    : QObject(parent), onSignal_(std::move(onSignal)) {
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::runtime_error("cannot create the signal pipe");
+    notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        char bytes[16];
+        while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        if (onSignal_) onSignal_();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+SignalCloser::~SignalCloser() {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    close(signalPipe[0]);
+    close(signalPipe[1]);
+    signalPipe[0] = signalPipe[1] = -1;
+}
+
+}  // namespace kelv

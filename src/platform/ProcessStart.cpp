@@ -1,0 +1,203 @@
+#include "platform/ProcessStart.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "support/Cp1251.h"
+
+extern char** environ;
+
+namespace kelv {
+namespace {
+
+bool IsWhite(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The candidates execvp would try, in its order: the name itself when it holds a "/", else
+// each folder of PATH (an empty entry is the current folder).
+std::vector<std::string> ProgramCandidates(const std::string& program) {
+    if (program.find('/') != std::string::npos) return {program};
+    const char* pathVar = std::getenv("PATH");
+    const std::string path = pathVar ? pathVar : "/bin:/usr/bin";
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t colon = path.find(':', start);
+        std::string dir =
+            path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        std::string candidate = dir.empty() ? std::string(".") : std::move(dir);
+        candidate += '/';
+        candidate += program;
+        out.push_back(std::move(candidate));
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    return out;
+}
+
+// Only async-signal-safe calls from here on: the child of a threaded program.
+[[noreturn]] void ExecInChild(int reportFd, char* const* candidates, size_t count,
+                              char* const* argv) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    signal(SIGPIPE, SIG_DFL);
+    // Its own session: a signal meant for this program (Ctrl+C) does not end the run.
+    setsid();
+    int error = ENOENT;
+    bool sawAccess = false;
+    for (size_t k = 0; k < count; ++k) {
+        execve(candidates[k], argv, environ);
+        error = errno;
+        if (error == EACCES) {
+            sawAccess = true;
+        } else if (error != ENOENT && error != ENOTDIR && error != ESTALE && error != ENODEV &&
+                   error != ETIMEDOUT) {
+            break;
+        }
+    }
+    if (sawAccess && (error == ENOENT || error == ENOTDIR)) error = EACCES;
+    ssize_t ignored = write(reportFd, &error, sizeof error);
+    (void)ignored;
+    _exit(127);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
+    std::vector<std::string> args;
+    const size_t n = commandLine.size();
+    size_t i = 0;
+    while (i < n && IsWhite(commandLine[i])) ++i;
+    if (i == n) return args;
+
+    // The program name: up to the closing quote when it starts with one, else up to white
+    // space; backslashes are plain characters in it.
+    std::string program;
+    if (commandLine[i] == '"') {
+        ++i;
+        while (i < n && commandLine[i] != '"') program += commandLine[i++];
+        if (i < n) ++i;
+    } else {
+        while (i < n && !IsWhite(commandLine[i])) program += commandLine[i++];
+    }
+    args.push_back(std::move(program));
+
+    // The arguments: 2n backslashes before a quote give n and the quote opens or closes a
+    // quoted part; 2n+1 give n and a literal quote; "" inside quotes is a literal quote;
+    // other backslashes are literal.
+    std::string current;
+    bool inArg = false;
+    bool inQuotes = false;
+    while (i < n) {
+        const char c = commandLine[i];
+        if (IsWhite(c) && !inQuotes) {
+            if (inArg) {
+                args.push_back(std::move(current));
+                current.clear();
+                inArg = false;
+            }
+            ++i;
+            continue;
+        }
+        inArg = true;
+        if (c == '\\') {
+            size_t count = 0;
+            while (i < n && commandLine[i] == '\\') {
+                ++count;
+                ++i;
+            }
+            if (i < n && commandLine[i] == '"') {
+                current.append(count / 2, '\\');
+                if (count % 2 == 1) {
+                    current += '"';
+                    ++i;
+                }
+            } else {
+                current.append(count, '\\');
+            }
+            continue;
+        }
+        if (c == '"') {
+            if (inQuotes && i + 1 < n && commandLine[i + 1] == '"') {
+                current += '"';
+                i += 2;
+                continue;
+            }
+            inQuotes = !inQuotes;
+            ++i;
+            continue;
+        }
+        current += c;
+        ++i;
+    }
+    if (inArg) args.push_back(std::move(current));
+    return args;
+}
+
+StartOutcome StartCommandLine(std::string_view commandLine) {
+    const std::vector<std::string> words = SplitCommandLine(commandLine);
+    if (words.empty() || words[0].empty()) return {false, ENOENT};
+
+    // Everything the child needs is prepared before the fork.
+    std::vector<std::string> native;
+    native.reserve(words.size());
+    for (const std::string& w : words) native.push_back(Cp1251ToUtf8(w));
+    std::vector<char*> argv;
+    for (std::string& w : native) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> candidates = ProgramCandidates(native[0]);
+    std::vector<char*> candidatePtrs;
+    for (std::string& c : candidates) candidatePtrs.push_back(c.data());
+
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return {false, errno};
+
+    // The intermediate child starts the program and ends at once, so the program is adopted
+    // by the system and no zombie is left behind; the report pipe closes at a successful exec.
+    const pid_t middle = fork();
+    if (middle < 0) {
+        const int error = errno;
+        close(report[0]);
+        close(report[1]);
+        return {false, error};
+    }
+    if (middle == 0) {
+        close(report[0]);
+        const pid_t program = fork();
+        if (program == 0)
+            ExecInChild(report[1], candidatePtrs.data(), candidatePtrs.size(), argv.data());
+        if (program < 0) {
+            int error = errno;
+            ssize_t ignored = write(report[1], &error, sizeof error);
+            (void)ignored;
+        }
+        _exit(0);
+    }
+    close(report[1]);
+    int status = 0;
+    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    int error = 0;
+    size_t got = 0;
+    char* bytes = reinterpret_cast<char*>(&error);
+    for (;;) {
+        ssize_t r = read(report[0], bytes + got, sizeof error - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+        if (got == sizeof error) break;
+    }
+    close(report[0]);
+    if (got == sizeof error) return {false, error != 0 ? error : ENOEXEC};
+    return {true, 0};
+}
+
+}  // namespace kelv
