@@ -1,4 +1,85 @@
-// Placeholder; the entry point is written with the main window.
-int main() {
-    return 0;
+// The program entry: the single-instance guard, the application object, the main window.
+//
+// kelvadrun [--headless]
+//   --headless  the same window on Qt's offscreen platform (no desktop needed); protocol lines
+//               are also printed on standard output, message boxes on standard error.
+// KELV_EXIT_AFTER_STARTUP=1 in the environment closes the window in order as soon as the
+// deferred start-up has run (used by the start-up benchmark and the tests of the program).
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/ErrorReport.h"
+#include "app/MainWindow.h"
+#include "app/QtDialogs.h"
+#include "app/StartUp.h"
+#include "scheduler/Protocol.h"
+#include "support/Cp1251.h"
+
+namespace {
+
+bool HasArgument(int argc, char** argv, const char* wanted) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], wanted) == 0) return true;
+    return false;
+}
+
+void PrintToStdout(const std::string& cp1251Line) {
+    std::string line = kelv::Cp1251ToUtf8(cp1251Line) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool headless = HasArgument(argc, argv, "--headless");
+    if (headless) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const char* exitAfterStartUp = std::getenv("KELV_EXIT_AFTER_STARTUP");
+    const bool closeAfterStartUp = exitAfterStartUp && std::strcmp(exitAfterStartUp, "1") == 0;
+
+    kelv::KelvApplication app(argc, argv);
+    std::unique_ptr<kelv::Dialogs> dialogs;
+    kelv::QtDialogs* desktopDialogs = nullptr;
+    if (headless) {
+        dialogs = std::make_unique<kelv::HeadlessDialogs>();
+    } else {
+        auto qt = std::make_unique<kelv::QtDialogs>();
+        desktopDialogs = qt.get();
+        dialogs = std::move(qt);
+    }
+
+    const std::string executablePath = QCoreApplication::applicationFilePath().toStdString();
+    const std::string executableName = executablePath.substr(executablePath.rfind('/') + 1);
+    if (!kelv::CheckSingleInstance(true, executableName, *dialogs)) return 1;
+
+    QGuiApplication::setApplicationDisplayName(QString::fromUtf8("Запуск 1С в пакетном режиме"));
+
+    kelv::TForm1 window(kelv::ProgramDirOf(executablePath), *dialogs);
+    if (desktopDialogs) desktopDialogs->SetParent(&window);
+    if (headless) {
+        kelv::Protocol::Observer toStdout;
+        toStdout.appended = PrintToStdout;
+        window.protocol().AddObserver(std::move(toStdout));
+    }
+
+    // A signal closes the window as the user would: exit banner, protocol and settings saved.
+    auto closeInOrder = [&app, &window] {
+        window.close();
+        app.quit();
+    };
+    kelv::SignalCloser signalCloser(closeInOrder);
+    if (closeAfterStartUp)
+        QObject::connect(&window, &kelv::TForm1::startupFinished, &window,
+                         [closeInOrder] { QTimer::singleShot(0, closeInOrder); });
+
+    window.show();
+    const int status = app.exec();
+    if (!window.isHidden()) window.close();
+    return status;
 }

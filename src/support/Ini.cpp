@@ -83,7 +83,7 @@ class LineReader {
         if (cr) {
             size_t crPos = static_cast<const char*>(cr) - base;
             line.end = crPos;
-            line.next = crPos + 1 == lfPos ? lfPos + 1 : crPos + 1;
+            line.next = crPos + 1 < n && base[crPos + 1] == '\n' ? crPos + 2 : crPos + 1;
         } else {
             line.end = lfPos;
             line.next = lf ? lfPos + 1 : n;

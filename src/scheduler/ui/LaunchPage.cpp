@@ -1,16 +1,364 @@
 #include "scheduler/ui/LaunchPage.h"
 
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/TextCodec.h"
+#include "scheduler/DueCheck.h"
+#include "scheduler/EndOfRunWait.h"
+#include "scheduler/Protocol.h"
+#include "scheduler/RunCommandLine.h"
+#include "scheduler/TaskLine.h"
+#include "scheduler/ui/ProtocolView.h"
+#include "support/Cp1251.h"
+#include "support/FileError.h"
+#include "support/Text.h"
+
 namespace kelv {
 
-LaunchPage::LaunchPage(LaunchPageDeps deps, QWidget* parent)
-    : QWidget(parent), deps_(std::move(deps)) {}
+namespace {
 
-void LaunchPage::SpeedButton9Click() {}
-void LaunchPage::SpeedButton7Click() {}
-void LaunchPage::SpeedButton8Click() {}
-void LaunchPage::Timer2Timer() {}
-void LaunchPage::FastTick() {}
-bool LaunchPage::IsScanning() const { return false; }
-bool LaunchPage::IsWaiting() const { return false; }
+constexpr int kTimer2Interval = 60000;
+constexpr int kTimer1Interval = 1000;
+constexpr uint16_t kShowWindow = 5;  // SW_SHOW; has no meaning here
+constexpr int kProfilePathRole = Qt::UserRole;
+constexpr int kLineTextRole = Qt::UserRole + 1;
+
+std::string Bytes(const QVariant& value) {
+    return value.toByteArray().toStdString();
+}
+
+QByteArray ByteArray(const std::string& bytes) {
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+bool SameDate(const Moment& a, const Moment& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+// Starts the timer again when the scope ends, also when the tick is left by an error, so
+// that scanning never stops behind the buttons' back.
+class RestartOnExit {
+  public:
+    RestartOnExit(QTimer& timer, bool restart) : timer_(timer), restart_(restart) {}
+    ~RestartOnExit() {
+        if (restart_) timer_.start();
+    }
+    RestartOnExit(const RestartOnExit&) = delete;
+    RestartOnExit& operator=(const RestartOnExit&) = delete;
+
+  private:
+    QTimer& timer_;
+    bool restart_;
+};
+
+}  // namespace
+
+LaunchPage::LaunchPage(LaunchPageDeps deps, QWidget* parent)
+    : QWidget(parent), deps_(std::move(deps)) {
+    start_ = [this](const std::string& commandLine) {
+        return RunCommandLine(false, commandLine, kShowWindow, deps_.dialogs);
+    };
+    BuildControls();
+}
+
+void LaunchPage::BuildControls() {
+    auto* pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+
+    panel9_ = new QFrame(this);
+    panel9_->setObjectName("Panel9");
+    panel9_->setFixedHeight(30);
+    panel9_->setFrameShape(QFrame::StyledPanel);
+    auto* strip = new QHBoxLayout(panel9_);
+    strip->setContentsMargins(2, 2, 2, 2);
+    strip->setSpacing(2);
+
+    auto makeButton = [this, strip](const char* name, const char* hint,
+                                    QStyle::StandardPixmap icon) {
+        auto* button = new QToolButton(panel9_);
+        button->setObjectName(name);
+        button->setToolTip(ToQt(Ru(hint)));
+        button->setIcon(style()->standardIcon(icon));
+        button->setAutoRaise(true);
+        strip->addWidget(button);
+        return button;
+    };
+    speedButton7_ =
+        makeButton("SpeedButton7", "Старт на выполение списка задач", QStyle::SP_MediaPlay);
+    speedButton8_ = makeButton("SpeedButton8", "Остановка выполнения задач", QStyle::SP_MediaStop);
+    speedButton9_ = makeButton("SpeedButton9", "Обновить список задач", QStyle::SP_BrowserReload);
+    speedButton8_->setEnabled(false);
+
+    panel14_ = new QFrame(panel9_);
+    panel14_->setObjectName("Panel14");
+    auto* waitLayout = new QHBoxLayout(panel14_);
+    waitLayout->setContentsMargins(8, 0, 8, 0);
+    labelWaitForEnd_ = new QLabel(ToQt(Ru("Ожидание окончания процесса")), panel14_);
+    labelWaitForEnd_->setObjectName("LabelWaitForEnd");
+    labelWaitForEnd_->setStyleSheet("QLabel { color: red; font-weight: bold; }");
+    waitLayout->addWidget(labelWaitForEnd_);
+    strip->addWidget(panel14_);
+    labelWaitForEnd_->hide();
+    panel14_->hide();
+    strip->addStretch(1);
+    speedButton10_ = makeButton("SpeedButton10", "О программе", QStyle::SP_MessageBoxInformation);
+
+    connect(speedButton7_, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+    connect(speedButton8_, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
+    connect(speedButton9_, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });
+    connect(speedButton10_, &QToolButton::clicked, this, &LaunchPage::aboutRequested);
+    pageLayout->addWidget(panel9_);
+
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName("Splitter1");
+    groupBox11_ = new QGroupBox(ToQt(Ru("Список задач : ")), splitter_);
+    groupBox11_->setObjectName("GroupBox11");
+    auto* listLayout = new QVBoxLayout(groupBox11_);
+    labelTaskNow_ = new QLabel(groupBox11_);
+    labelTaskNow_->setObjectName("LabelTaskNOW");
+    labelTaskNow_->setStyleSheet(
+        "QLabel { color: aqua; background-color: blue; font-weight: bold; }");
+    listLayout->addWidget(labelTaskNow_);
+    listTask_ = new QListWidget(groupBox11_);
+    listTask_->setObjectName("ListTask");
+    listLayout->addWidget(listTask_, 1);
+    gauge1_ = new QProgressBar(groupBox11_);
+    gauge1_->setObjectName("Gauge1");
+    gauge1_->setRange(0, kTimer2Interval);
+    gauge1_->setValue(0);
+    gauge1_->setTextVisible(false);
+    listLayout->addWidget(gauge1_);
+
+    groupBox12_ = new QGroupBox(ToQt(Ru("Протокол : ")), splitter_);
+    groupBox12_->setObjectName("GroupBox12");
+    auto* logLayout = new QVBoxLayout(groupBox12_);
+    protocolView_ = new ProtocolView(deps_.protocol, groupBox12_);
+    logLayout->addWidget(protocolView_);
+    splitter_->addWidget(groupBox11_);
+    splitter_->addWidget(groupBox12_);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 0);
+    splitter_->setSizes({445, 185});
+    pageLayout->addWidget(splitter_, 1);
+
+    timer2_ = new QTimer(this);
+    timer2_->setObjectName("Timer2");
+    timer2_->setInterval(kTimer2Interval);
+    connect(timer2_, &QTimer::timeout, this, [this] { Timer2Timer(); });
+}
+
+bool LaunchPage::IsScanning() const {
+    return !speedButton7_->isEnabledTo(this);
+}
+
+bool LaunchPage::IsWaiting() const {
+    return !labelWaitForEnd_->isHidden();
+}
+
+std::vector<std::string> LaunchPage::TaskProfilePaths() const {
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<size_t>(listTask_->count()));
+    for (int row = 0; row < listTask_->count(); ++row)
+        paths.push_back(Bytes(listTask_->item(row)->data(kProfilePathRole)));
+    return paths;
+}
+
+void LaunchPage::SpeedButton9Click() {
+    RefreshTaskList();
+}
+
+void LaunchPage::RefreshTaskList() {
+    deps_.protocol.Append(Ru("Обновление списка задач : ") + DateTimeStamp(Now()));
+    listTask_->clear();
+    const int today = DayOfWeekMonday(Now());
+    const std::vector<std::string> files =
+        deps_.profileFiles ? deps_.profileFiles() : std::vector<std::string>();
+    for (const auto& line : BuildTaskList(files, today)) {
+        auto* item = new QListWidgetItem(ToQt(line.text));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setData(kProfilePathRole, ByteArray(line.profilePath));
+        item->setData(kLineTextRole, ByteArray(line.text));
+        listTask_->addItem(item);
+    }
+}
+
+void LaunchPage::SpeedButton7Click() {
+    speedButton7_->setEnabled(false);
+    speedButton8_->setEnabled(true);
+    speedButton9_->setEnabled(false);
+    gauge1_->setValue(0);
+    deps_.protocol.Append(Ru("Запуск сканирования списка задач : ") + DateTimeStamp(Now()));
+    timer2_->start();
+}
+
+void LaunchPage::SpeedButton8Click() {
+    timer2_->stop();
+    deps_.protocol.Append(Ru("Остановка сканирования списка задач : ") + DateTimeStamp(Now()));
+    speedButton7_->setEnabled(true);
+    speedButton9_->setEnabled(true);
+    speedButton8_->setEnabled(false);
+}
+
+void LaunchPage::Timer2Timer() {
+    ReactToDateChange();
+    const bool wasActive = timer2_->isActive();
+    timer2_->stop();
+    RestartOnExit restart(*timer2_, wasActive);
+
+    listTask_->clearSelection();
+    labelTaskNow_->clear();
+    const Moment now = Now();
+    const int32_t todayKey = DateKey(now.year, now.month, now.day);
+    if (todayKey != memoDateKey_) {
+        memoDateKey_ = todayKey;
+        notedToday_.clear();
+        startedUnrecorded_.clear();
+    }
+    const std::vector<std::string> paths = TaskProfilePaths();
+    auto findFrom = [&](std::size_t from) {
+        auto found = FindDueTask(paths, now, from);
+        while (found && startedUnrecorded_.count(paths[*found]))
+            found = FindDueTask(paths, now, *found + 1);
+        return found;
+    };
+    auto due = findFrom(0);
+    gauge1_->setValue(0);
+    waitControlMode_ = 0;
+    waitUnloadFile_.clear();
+    waitCopyFile_.clear();
+    // A line that cannot be launched does not hold back the due lines after it; at most one
+    // configurator is started per tick.
+    while (due) {
+        const int row = static_cast<int>(*due);
+        QListWidgetItem* item = listTask_->item(row);
+        labelTaskNow_->setText(item->text());
+        listTask_->clearSelection();
+        listTask_->setCurrentRow(row);
+        if (TryLaunch(row)) break;
+        due = findFrom(*due + 1);
+    }
+}
+
+bool LaunchPage::TryLaunch(int row) {
+    QListWidgetItem* item = listTask_->item(row);
+    const std::string profilePath = Bytes(item->data(kProfilePathRole));
+
+    QLineEdit& edit = deps_.configuratorPathEdit;
+    const std::string configurator = TrimmedCopy(FromQt(edit.text()));
+    if (ToQt(configurator) != edit.text()) edit.setText(ToQt(configurator));
+
+    LaunchResult result;
+    try {
+        result = LaunchTask({configurator, profilePath, Bytes(item->data(kLineTextRole))},
+                            deps_.protocol, deps_.dialogs, start_);
+    } catch (const FileWriteError& error) {
+        // A batch file that refuses the new names: this task is passed over for now.
+        NoteOncePerDay(profilePath, Ru("Error !  ") + Utf8ToCp1251(error.what()));
+        return false;
+    }
+    switch (result.outcome) {
+        case LaunchOutcome::NotConfigured:
+            NoteOncePerDay(profilePath,
+                           Ru("Error !  Не указан exe-файл 1С или PRM-файл : ") + profilePath);
+            return false;
+        case LaunchOutcome::StartFailed:
+            item->setCheckState(Qt::Unchecked);
+            return false;
+        case LaunchOutcome::Started:
+            break;
+    }
+    waitControlMode_ = result.controlMode;
+    if (result.controlMode > 0) {
+        waitUnloadFile_ = result.paths.unload;
+        waitCopyFile_ = result.paths.copy;
+        labelWaitForEnd_->show();
+        panel14_->show();
+    }
+    if (result.dateNotRecorded) startedUnrecorded_.insert(profilePath);
+    item->setCheckState(Qt::Checked);
+    return true;
+}
+
+void LaunchPage::NoteOncePerDay(const std::string& profilePath, const std::string& line) {
+    if (!notedToday_.insert(profilePath).second) return;
+    deps_.protocol.Append(line);
+}
+
+void LaunchPage::FastTick() {
+    ReactToDateChange();
+    if (IsWaiting())
+        WaitingStep();
+    else if (IsScanning())
+        GaugeStep();
+}
+
+void LaunchPage::GaugeStep() {
+    int value = gauge1_->value() + kTimer1Interval;
+    if (value > gauge1_->maximum()) value = 0;
+    gauge1_->setValue(value);
+}
+
+void LaunchPage::WaitingStep() {
+    if (timer2_->isActive()) {
+        timer2_->stop();
+        gauge1_->setValue(0);
+        deps_.protocol.Append(Ru("Сканирование списка задач приостановлено : ") +
+                              DateTimeStamp(Now()));
+        deps_.protocol.Save();
+    }
+    std::vector<std::string> endLines;
+    if (!RunHasEnded(waitControlMode_, waitUnloadFile_, waitCopyFile_, endLines)) return;
+    for (const auto& line : endLines) deps_.protocol.Append(line);
+    // Scanning switched off during the wait stays off.
+    const bool resume = IsScanning();
+    if (resume)
+        deps_.protocol.Append(Ru("Сканирование списка задач продолжено : ") + DateTimeStamp(Now()));
+    gauge1_->setValue(0);
+    labelWaitForEnd_->hide();
+    panel14_->hide();
+    waitControlMode_ = 0;
+    waitUnloadFile_.clear();
+    waitCopyFile_.clear();
+    deps_.protocol.Append(Ru("Окончание: ") + DateTimeStamp(Now()));
+    deps_.protocol.Append(std::string(33, '='));
+    deps_.protocol.Save();
+    if (resume) timer2_->start();
+}
+
+void LaunchPage::ReactToDateChange() {
+    const Moment now = Now();
+    if (!lastTickDate_) {
+        lastTickDate_ = now;
+        return;
+    }
+    if (SameDate(*lastTickDate_, now)) return;
+    const std::string previousDate = ShortDateText(*lastTickDate_);
+    lastTickDate_ = now;
+    // The previous day's file gets every line of that day before the new day begins.
+    deps_.protocol.SaveForDate(previousDate);
+    deps_.protocol.Clear();
+    deps_.protocol.Append("");
+    deps_.protocol.Append(Ru("................. Переход с прошлой даты...................."));
+    deps_.protocol.Append("");
+    deps_.protocol.Append("");
+    deps_.protocol.Append("");
+    deps_.protocol.Save();
+    RefreshTaskList();
+}
 
 }  // namespace kelv

@@ -3,11 +3,25 @@
 // protocol view RE_LOG; the minute timer Timer2 and what its tick and the waiting step do.
 
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "scheduler/Launcher.h"
+
+class QLabel;
 class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QTimer;
+class QToolButton;
+class QFrame;
+class QGroupBox;
+class QSplitter;
 
 namespace kelv {
 
@@ -25,7 +39,7 @@ struct LaunchPageDeps {
 
 class LaunchPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     LaunchPage(LaunchPageDeps deps, QWidget* parent = nullptr);
 
     void SpeedButton9Click();  // refresh the task list
@@ -36,14 +50,65 @@ public:
     // or the gauge step.
     void FastTick();
 
+    // Replaces how the configurator is started (by default RunCommandLine without a message
+    // box); for tests that count starts.
+    void SetStartProgram(StartProgram start) { start_ = std::move(start); }
+
     bool IsScanning() const;
     bool IsWaiting() const;
 
-signals:
+    // The run being waited for.
+    int32_t WaitControlMode() const { return waitControlMode_; }
+    const std::string& WaitUnloadFile() const { return waitUnloadFile_; }
+    const std::string& WaitCopyFile() const { return waitCopyFile_; }
+
+    // The profile path kept with each line of ListTask, in its order.
+    std::vector<std::string> TaskProfilePaths() const;
+
+  signals:
     void aboutRequested();  // SpeedButton10
 
-private:
+  private:
+    void BuildControls();
+    // The first call only remembers the date; a later call on a new date saves the protocol
+    // into the previous day's file, starts the new day's protocol and refreshes the list.
+    void ReactToDateChange();
+    void WaitingStep();
+    void GaugeStep();
+    void RefreshTaskList();
+    // True when a configurator was started.
+    bool TryLaunch(int row);
+    void NoteOncePerDay(const std::string& profilePath, const std::string& line);
+
     LaunchPageDeps deps_;
+    StartProgram start_;
+
+    QFrame* panel9_ = nullptr;
+    QToolButton* speedButton7_ = nullptr;
+    QToolButton* speedButton8_ = nullptr;
+    QToolButton* speedButton9_ = nullptr;
+    QToolButton* speedButton10_ = nullptr;
+    QFrame* panel14_ = nullptr;
+    QLabel* labelWaitForEnd_ = nullptr;
+    QGroupBox* groupBox11_ = nullptr;
+    QLabel* labelTaskNow_ = nullptr;
+    QListWidget* listTask_ = nullptr;
+    QProgressBar* gauge1_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QGroupBox* groupBox12_ = nullptr;
+    QWidget* protocolView_ = nullptr;
+    QTimer* timer2_ = nullptr;
+
+    int32_t waitControlMode_ = 0;
+    std::string waitUnloadFile_;
+    std::string waitCopyFile_;
+
+    std::optional<Moment> lastTickDate_;
+    int32_t memoDateKey_ = 0;
+    // Profiles whose stop or failure was already written today.
+    std::set<std::string> notedToday_;
+    // Profiles started today whose DateLastExec could not be written.
+    std::set<std::string> startedUnrecorded_;
 };
 
 }  // namespace kelv

@@ -1,0 +1,41 @@
+#include "scheduler/DueCheck.h"
+
+#include "support/Text.h"
+#include "tasks/TaskProfile.h"
+
+namespace kelv {
+
+int32_t LaunchTimeKey(std::string_view timeText) {
+    uint16_t hour = 0, minute = 0, second = 0;
+    if (!ParseTimeText(timeText, hour, minute, second)) return kNoKey;
+    return HourMinuteKey(hour, minute);
+}
+
+int32_t LastLaunchKey(std::string_view dateText) {
+    uint16_t year = 0, month = 0, day = 0;
+    if (!ParseDateText(dateText, year, month, day)) return kNoKey;
+    return DateKey(year, month, day);
+}
+
+bool IsDue(std::string_view timeText, std::string_view dateLastExec, const Moment& now) {
+    const std::string time = TrimmedCopy(timeText);
+    if (time.empty()) return false;
+    const int32_t todayKey = DateKey(now.year, now.month, now.day);
+    const int32_t nowKey = HourMinuteKey(now.hour, now.minute);
+    return LastLaunchKey(TrimmedCopy(dateLastExec)) != todayKey && nowKey >= LaunchTimeKey(time);
+}
+
+bool ProfileIsDue(const std::string& profilePath, const Moment& now) {
+    const std::string time = profile::ReadTime(profilePath, DayOfWeekMonday(now));
+    if (time.empty()) return false;
+    return IsDue(time, profile::ReadDateLastExec(profilePath), now);
+}
+
+std::optional<std::size_t> FindDueTask(const std::vector<std::string>& profilePaths,
+                                       const Moment& now, std::size_t from) {
+    for (std::size_t i = from; i < profilePaths.size(); ++i)
+        if (ProfileIsDue(profilePaths[i], now)) return i;
+    return std::nullopt;
+}
+
+}  // namespace kelv

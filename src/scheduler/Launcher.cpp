@@ -1,0 +1,151 @@
+#include "scheduler/Launcher.h"
+
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "prm/PrmFile.h"
+#include "scheduler/Protocol.h"
+#include "support/CommandLineMask.h"
+#include "support/Cp1251.h"
+#include "support/FileError.h"
+#include "support/Files.h"
+#include "support/GeneratedNames.h"
+#include "support/Text.h"
+#include "tasks/TaskProfile.h"
+
+namespace kelv {
+
+namespace {
+
+struct OutputKey {
+    const char* section;
+    const char* key;
+    std::string OutputPaths::*member;
+};
+
+// In the order the launcher treats them: unload archive, copy archive, report file.
+const OutputKey kOutputKeys[] = {
+    {prm::kUnloadData, prm::kUnloadToFile, &OutputPaths::unload},
+    {prm::kSaveData, prm::kSaveToFile, &OutputPaths::copy},
+    {prm::kGeneral, prm::kOutput, &OutputPaths::report},
+};
+
+}  // namespace
+
+OutputPaths RenewOutputPaths(const std::string& prmPath, bool insertDate, const std::string& prefix,
+                             const std::string& dateText) {
+    OutputPaths paths;
+    for (const auto& k : kOutputKeys)
+        paths.*k.member = prm::ReadFileNameValue(prmPath, k.section, k.key);
+    if (!insertDate) return paths;
+    const std::string names[] = {UnloadArchiveFileName(prefix, dateText),
+                                 CopyArchiveFileName(prefix, dateText),
+                                 ConfigLogFileName(prefix, dateText)};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& k = kOutputKeys[i];
+        std::string& path = paths.*k.member;
+        path = TrimmedCopy(FolderPart(path) + names[i]);
+        prm::WriteFileNameValue(prmPath, k.section, k.key, path);
+    }
+    return paths;
+}
+
+void AvoidExistingOutputFiles(const std::string& prmPath, OutputPaths& paths) {
+    for (const auto& k : kOutputKeys) {
+        std::string& path = paths.*k.member;
+        if (path.empty() || !FileExists(path)) continue;
+        path = UniqueFileName(path);
+        prm::WriteFileNameValue(prmPath, k.section, k.key, path);
+    }
+}
+
+std::string BuildLaunchCommandLine(const std::string& configuratorPath,
+                                   const std::string& initString, const std::string& prmPath) {
+    std::string line =
+        "\"" + configuratorPath + "\" CONFIG " + initString + " /@\"" + prmPath + "\"";
+    TrimSpaces(line);
+    return line;
+}
+
+std::vector<std::string> LaunchBlockLines(const Moment& now, const std::string& lineText,
+                                          const std::string& maskedCommandLine,
+                                          const std::string& profilePath,
+                                          const std::string& prmPath, const OutputPaths& paths,
+                                          int32_t controlMode) {
+    std::vector<std::string> lines = {
+        Ru("======= <Запуск_процесса> ======="),
+        Ru("Начало: ") + DateTimeStamp(now),
+        "<<<   " + lineText + "   >>>",
+        Ru("Строка инициализации 1С    : ") + maskedCommandLine,
+        Ru("Настройка запуска в  файле : ") + profilePath,
+        Ru("PRM-файл                   : ") + prmPath,
+        Ru("Файл-архив выгрузки        : ") + paths.unload,
+        Ru("Файл-архив копии           : ") + paths.copy,
+        Ru("Файл-протокол 1С           : ") + paths.report,
+        Ru("Режим контроля [") + std::to_string(controlMode) + "] :",
+    };
+    if (controlMode <= 0)
+        lines.push_back(Ru("    Без контроля"));
+    else if (controlMode == 1)
+        lines.push_back(Ru("    Файл НЕнулевой длины : ") + paths.unload);
+    else if (controlMode == 2)
+        lines.push_back(Ru("    Файл НЕнулевой длины : ") + paths.copy);
+    else if (controlMode == 3)
+        lines.push_back(Ru("    Один из файлов НЕнулевой длины : <") + paths.unload +
+                        Ru(">  ИЛИ  <") + paths.copy + ">");
+    else if (controlMode == 4)
+        lines.push_back(Ru("    Оба файла НЕнулевой длины : <") + paths.unload + Ru(">  И  <") +
+                        paths.copy + ">");
+    lines.push_back(std::string(34, '.'));
+    return lines;
+}
+
+LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialogs& dialogs,
+                        const StartProgram& start) {
+    const std::string& profilePath = request.profilePath;
+    const std::string initString = profile::ReadInitString(profilePath);
+    const std::string prmPath = profile::ReadPrmFile(profilePath);
+    const bool insertDate = profile::ReadInsertDate(profilePath);
+    const std::string prefix = insertDate ? profile::ReadPrefix(profilePath) : std::string();
+
+    LaunchResult result;
+    result.paths = RenewOutputPaths(prmPath, insertDate, prefix, ShortDateText(Now()));
+    result.controlMode = profile::ReadControlMode(profilePath);
+    if (request.configuratorPath.empty() || prmPath.empty()) return result;
+
+    AvoidExistingOutputFiles(prmPath, result.paths);
+    const std::string commandLine =
+        BuildLaunchCommandLine(request.configuratorPath, initString, prmPath);
+    for (const auto& line :
+         LaunchBlockLines(Now(), request.lineText, MaskPasswordSwitches(commandLine), profilePath,
+                          prmPath, result.paths, result.controlMode))
+        protocol.Append(line);
+    protocol.Save();
+    dialogs.Beep(BeepKind::Ok);
+
+    if (!start(commandLine)) {
+        protocol.Append(Ru("Error !  Неудачный запуск 1С по системным причинам"));
+        result.outcome = LaunchOutcome::StartFailed;
+        return result;
+    }
+    result.outcome = LaunchOutcome::Started;
+    const std::string today = ShortDateText(Now());
+    try {
+        profile::WriteDateLastExec(profilePath, today);
+    } catch (const FileWriteError& error) {
+        // The configurator runs: the task must not be started again today, so the caller
+        // keeps the start in memory instead.
+        result.dateNotRecorded = true;
+        protocol.Append(Ru("Error !  ") + Utf8ToCp1251(error.what()));
+        return result;
+    }
+    if (profile::ReadDateLastExec(profilePath) != today) {
+        // The write was skipped (the profile's drive takes no new file).
+        result.dateNotRecorded = true;
+        protocol.Append(Ru("Error !  Флаг запуска не записан : ") + profilePath);
+        return result;
+    }
+    protocol.Append(Ru("Флаг запуска установлен на : ") + today);
+    return result;
+}
+
+}  // namespace kelv

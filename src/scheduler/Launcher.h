@@ -1,0 +1,69 @@
+#pragma once
+// The launch of a due task: fresh names for the three output files of its batch file, the
+// command line, the launch block of the protocol, the start and the record of the start.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/DateTime.h"
+
+namespace kelv {
+
+class Protocol;
+class Dialogs;
+
+struct OutputPaths {
+    std::string unload;  // UnloadToFile of [UnloadData]
+    std::string copy;    // SaveToFile of [SaveData]
+    std::string report;  // Output of [GENERAL]
+};
+
+// The three paths of the batch file. With dated names each gets the dated name of `prefix`
+// and `dateText` in the folder of its old path and is written back; otherwise they are read.
+OutputPaths RenewOutputPaths(const std::string& prmPath, bool insertDate, const std::string& prefix,
+                             const std::string& dateText);
+// Each path that names an existing file gets the next free "-N" name, written back.
+void AvoidExistingOutputFiles(const std::string& prmPath, OutputPaths& paths);
+
+// "configurator" CONFIG <init string> /@"batch file", trimmed; never cut short.
+std::string BuildLaunchCommandLine(const std::string& configuratorPath,
+                                   const std::string& initString, const std::string& prmPath);
+
+// The launch block; `maskedCommandLine` already has its /P values masked.
+std::vector<std::string> LaunchBlockLines(const Moment& now, const std::string& lineText,
+                                          const std::string& maskedCommandLine,
+                                          const std::string& profilePath,
+                                          const std::string& prmPath, const OutputPaths& paths,
+                                          int32_t controlMode);
+
+enum class LaunchOutcome {
+    NotConfigured,  // no configurator path or no batch file: nothing started, nothing logged
+    StartFailed,    // the launch block and the error line are in the protocol
+    Started,        // DateLastExec written, the start flag line in the protocol
+};
+
+struct LaunchRequest {
+    std::string configuratorPath;  // trimmed
+    std::string profilePath;
+    std::string lineText;  // the task's line in the list
+};
+
+struct LaunchResult {
+    LaunchOutcome outcome = LaunchOutcome::NotConfigured;
+    int32_t controlMode = 0;
+    OutputPaths paths;
+    bool dateNotRecorded = false;  // started, but DateLastExec did not reach the profile
+};
+
+// Starts a program from a command line; true when it was started.
+using StartProgram = std::function<bool(const std::string& commandLine)>;
+
+// LaunchTask without the controls of the page: the caller marks the line and enters the wait.
+// A refused write of the batch file throws FileWriteError (see Ini.h); a refused DateLastExec
+// after the start is a protocol line and `dateNotRecorded`.
+LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialogs& dialogs,
+                        const StartProgram& start);
+
+}  // namespace kelv

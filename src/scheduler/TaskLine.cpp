@@ -1,0 +1,47 @@
+#include "scheduler/TaskLine.h"
+
+#include "support/Cp1251.h"
+#include "support/Files.h"
+#include "support/Text.h"
+#include "tasks/TaskProfile.h"
+
+namespace kelv {
+
+std::string WeekdayAbbreviation(int weekdayMonday) {
+    static const std::string names[7] = {Ru("Пн-"), Ru("Вт-"), Ru("Ср-"), Ru("Чт-"),
+                                         Ru("Пт-"), Ru("Сб-"), Ru("Вс-")};
+    if (weekdayMonday < 1 || weekdayMonday > 7) return "";
+    return names[weekdayMonday - 1];
+}
+
+std::string TaskLineText(const std::string& comment, const std::string& times,
+                         const std::string& profileFileName) {
+    std::string shown = TrimmedCopy(comment);
+    if (shown.empty()) shown = Ru("Нет комментария к задаче");
+    return shown + " -> " + TrimmedCopy(times) + "  {{" + profileFileName + "}}";
+}
+
+std::optional<TaskLine> BuildTaskLine(const std::string& profilePath, int today) {
+    if (!FileExists(profilePath)) return std::nullopt;
+    if (!profile::ReadActive(profilePath)) return std::nullopt;
+    const std::string comment = profile::ReadComment(profilePath);
+    std::string times;
+    bool hasToday = false;
+    for (int day = 1; day <= 7; ++day) {
+        const std::string time = profile::ReadTime(profilePath, day);
+        if (time.empty()) continue;
+        times += " " + WeekdayAbbreviation(day) + time;
+        if (day == today) hasToday = true;
+    }
+    if (!hasToday) return std::nullopt;
+    return TaskLine{TaskLineText(comment, times, FileNamePart(profilePath)), profilePath};
+}
+
+std::vector<TaskLine> BuildTaskList(const std::vector<std::string>& profilePaths, int today) {
+    std::vector<TaskLine> lines;
+    for (const auto& path : profilePaths)
+        if (auto line = BuildTaskLine(path, today)) lines.push_back(std::move(*line));
+    return lines;
+}
+
+}  // namespace kelv

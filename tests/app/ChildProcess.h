@@ -1,0 +1,40 @@
+#pragma once
+// Running a built program as a child with extra environment, its standard output and error
+// collected in files; waiting for it or for a file it writes, always with a bound.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace kelv::test {
+
+class ChildProcess {
+  public:
+    // Starts `program` with `args`; `env` entries ("NAME=value") are added to this process's
+    // environment. Output goes to files in `outputFolder`.
+    ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env, const std::string& outputFolder);
+    ~ChildProcess();  // kills a child still running
+
+    void signal(int number);
+    // The exit status, or -1 when it has not ended within `limit` (it is then killed), or
+    // 128 + the signal that ended it.
+    int wait(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    bool running();
+
+    std::string out() const;  // standard output so far
+    std::string err() const;  // standard error so far
+
+  private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+    std::string outPath_, errPath_;
+};
+
+// Polls until `path` exists and holds `needle` (any content when empty); false after `limit`.
+bool WaitForFileContaining(const std::string& path, const std::string& needle,
+                           std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+}  // namespace kelv::test

@@ -1,0 +1,117 @@
+// The built program as a user starts it: headless, in a folder of its own.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "ChildProcess.h"
+#include "support/Cp1251.h"
+#include "testsupport/TempFolder.h"
+
+namespace kelv::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const char* const kStartBanner = "ЗАПУСК ПРОГРАММЫ  Kelvadrun  : ";
+const char* const kExitBanner = "ВЫХОД ИЗ ПРОГРАММЫ  Kelvadrun  : ";
+
+// A copy of the built program in `folder` under `name`; a name of its own per test process, so
+// that tests running at the same time never meet each other's lock.
+std::string CopyProgram(const TempFolder& folder, const std::string& name) {
+    const std::string target = folder / name;
+    std::filesystem::copy_file(KELVADRUN_BIN, target);
+    std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+    return target;
+}
+
+// Polls the child's standard output for `needle` while it runs; false after 20 seconds.
+bool WaitForOutput(ChildProcess& child, const std::string& needle) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (child.out().find(needle) == std::string::npos) {
+        if (!child.running() || std::chrono::steady_clock::now() > deadline) return false;
+        usleep(10000);
+    }
+    return true;
+}
+
+std::string UniqueName(const char* stem) {
+    return std::string(stem) + "-" + std::to_string(getpid());
+}
+
+// The protocol file of the program folder (there is one per day; the test runs on one).
+std::string ProtocolFileText(const TempFolder& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 8 && name[0] == '~' && name.ends_with("_log.txt"))
+            return ReadFile(entry.path().string());
+    }
+    return {};
+}
+
+TEST(ProgramProcess, SecondCopyIsRefusedAlsoFromAnotherFolderAndAnotherNameRuns) {
+    TempFolder a("kelv-first"), b("kelv-second");
+    const std::string name = UniqueName("kelvadrun");
+    ChildProcess first(CopyProgram(a, name), {"--headless"}, {}, a.path());
+    ASSERT_TRUE(WaitForOutput(first, kStartBanner)) << first.err();
+
+    const std::string refusal = "Одна копия приложения : \"" + name + "\" - уже работает";
+    {
+        ChildProcess same(a / name, {"--headless"}, {}, b.path());
+        EXPECT_NE(same.wait(), 0);
+        EXPECT_THAT(same.err(), HasSubstr(refusal));
+    }
+    {
+        ChildProcess other(CopyProgram(b, name), {"--headless"}, {}, b.path());
+        EXPECT_NE(other.wait(), 0);
+        EXPECT_THAT(other.err(), HasSubstr(refusal));
+        // Refused before any window: nothing made in its folder.
+        EXPECT_FALSE(Exists(b / "Kelvadrun.ini"));
+        EXPECT_FALSE(Exists(b / "TASK"));
+    }
+    {
+        ChildProcess renamed(CopyProgram(b, name + "-2"), {"--headless"},
+                             {"KELV_EXIT_AFTER_STARTUP=1"}, b.path());
+        EXPECT_EQ(renamed.wait(), 0) << renamed.err();
+        EXPECT_THAT(renamed.out(), HasSubstr(kStartBanner));
+        EXPECT_THAT(renamed.out(), HasSubstr(kExitBanner));
+        EXPECT_TRUE(Exists(b / "TASK"));
+    }
+    EXPECT_TRUE(first.running());
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait(), 0) << first.err();
+}
+
+class ProgramSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramSignal, ClosesTheWindowInOrderWithStatusZero) {
+    TempFolder folder("kelv-signal");
+    ChildProcess program(CopyProgram(folder, UniqueName("kelvadrun-sig")), {"--headless"}, {},
+                         folder.path());
+    // The start banner on standard output: the deferred start-up has run.
+    ASSERT_TRUE(WaitForOutput(program, kStartBanner)) << program.err();
+
+    program.signal(GetParam());
+    EXPECT_EQ(program.wait(), 0) << program.err();
+    EXPECT_THAT(program.out(), HasSubstr(kExitBanner));
+    const std::string ini = ReadFile(folder / "Kelvadrun.ini");
+    EXPECT_THAT(ini, HasSubstr("ModeExecThis=1"));
+    EXPECT_THAT(ini, Not(HasSubstr("LastQuit=\r\n")));
+    // The file is Windows-1251 with CR LF.
+    const std::string protocol = ProtocolFileText(folder);
+    EXPECT_THAT(protocol, HasSubstr(Ru(kStartBanner)));
+    EXPECT_THAT(protocol, HasSubstr(Ru(kExitBanner)));
+    EXPECT_THAT(protocol, testing::EndsWith("\r\n" + std::string(63, '*') + "\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(TermAndInt, ProgramSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) {
+                             return info.param == SIGTERM ? "SIGTERM" : "SIGINT";
+                         });
+
+}  // namespace
+}  // namespace kelv::test

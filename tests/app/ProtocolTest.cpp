@@ -1,0 +1,140 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTextBlock>
+#include <filesystem>
+#include <memory>
+
+#include "platform/TextCodec.h"
+#include "scheduler/Protocol.h"
+#include "scheduler/ui/ProtocolView.h"
+#include "support/Cp1251.h"
+#include "testsupport/ManualClock.h"
+#include "testsupport/ProgramWindow.h"
+#include "testsupport/TempFolder.h"
+
+namespace kelv::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class ProtocolTest : public ::testing::Test {
+  protected:
+    ManualClock clock{"27.03.2003 10:15:00"};
+    TempFolder folder;
+    Protocol protocol{folder.cp1251()};
+    std::string todayFile() const { return folder / "~27_03_2003_log.txt"; }
+};
+
+TEST_F(ProtocolTest, SaveWritesEveryLineWithCrLfInWindows1251) {
+    protocol.Append("");
+    protocol.Append(Ru("Обновление списка задач : 27.03.2003 10:15:00"));
+    protocol.Save();
+    EXPECT_EQ(ReadFile(todayFile()),
+              "\r\n" + Ru("Обновление списка задач : 27.03.2003 10:15:00") + "\r\n");
+}
+
+TEST_F(ProtocolTest, SaveReplacesTheFileAndFollowsTheDate) {
+    protocol.Append("one");
+    protocol.Save();
+    protocol.Append("two");
+    clock.set("28.03.2003 00:00:01");
+    protocol.Save();
+    EXPECT_EQ(ReadFile(todayFile()), "one\r\n");
+    EXPECT_EQ(ReadFile(folder / "~28_03_2003_log.txt"), "one\r\ntwo\r\n");
+    protocol.SaveForDate("01.04.2003");
+    EXPECT_EQ(ReadFile(folder / "~01_04_2003_log.txt"), "one\r\ntwo\r\n");
+}
+
+TEST_F(ProtocolTest, OpenLoadsTheDaysFileAndAppendsTheStartBlock) {
+    WriteFile(todayFile(), "earlier\r\n\r\nlast\r\n");
+    protocol.Append("dropped by the opening");
+    protocol.Open();
+    std::vector<std::string> lines;
+    for (const auto& l : protocol.Lines()) lines.push_back(Cp1251ToUtf8(l));
+    EXPECT_THAT(lines, ElementsAre("earlier", "", "last", "", std::string(63, '*'),
+                                   "ЗАПУСК ПРОГРАММЫ  Kelvadrun  : 27.03.2003 10:15:00"));
+    EXPECT_EQ(ReadFile(todayFile()), protocol.FileContent());
+}
+
+TEST_F(ProtocolTest, OpenAcceptsLfAndALastLineWithoutEnd) {
+    WriteFile(todayFile(), "a\nb\r\nc");
+    protocol.Open();
+    ASSERT_GE(protocol.Lines().size(), 3u);
+    EXPECT_EQ(protocol.Lines()[0], "a");
+    EXPECT_EQ(protocol.Lines()[1], "b");
+    EXPECT_EQ(protocol.Lines()[2], "c");
+    EXPECT_EQ(protocol.Lines()[3], "");
+}
+
+TEST_F(ProtocolTest, RefusedWriteKeepsTheLinesAndTheNextSaveTriesAgain) {
+    // A folder where the file should be: the drive accepts files, the write is refused.
+    std::filesystem::create_directory(todayFile());
+    protocol.Append("kept");
+    EXPECT_NO_THROW(protocol.Save());
+    EXPECT_TRUE(protocol.LastSaveFailed());
+    EXPECT_THAT(protocol.Lines(), ElementsAre("kept"));
+    std::filesystem::remove(todayFile());
+    protocol.Save();
+    EXPECT_FALSE(protocol.LastSaveFailed());
+    EXPECT_EQ(ReadFile(todayFile()), "kept\r\n");
+}
+
+TEST_F(ProtocolTest, UnreadableFileAtStartIsPassedOver) {
+    WriteFile(todayFile(), "secret of another user\r\n");
+    chmod(todayFile().c_str(), 0);
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file; no unreadable file can be made";
+    EXPECT_NO_THROW(protocol.Open());
+    ASSERT_EQ(protocol.Lines().size(), 3u);
+    EXPECT_EQ(protocol.Lines()[0], "");
+}
+
+TEST_F(ProtocolTest, ObserversHearAppendsAndResets) {
+    std::vector<std::string> heard;
+    size_t resets = 0;
+    Protocol::Observer o;
+    o.appended = [&](const std::string& line) { heard.push_back(line); };
+    o.reset = [&](const std::vector<std::string>&) { ++resets; };
+    protocol.AddObserver(o);
+    protocol.Append("x");
+    protocol.Clear();
+    EXPECT_THAT(heard, ElementsAre("x"));
+    EXPECT_EQ(resets, 1u);
+}
+
+QStringList ViewLines(const ProtocolView& view) {
+    QStringList lines;
+    for (auto b = view.document()->begin(); b.isValid(); b = b.next()) lines << b.text();
+    return lines;
+}
+
+TEST_F(ProtocolTest, ViewShowsEveryLineAnEmptyFirstLineIncluded) {
+    EnsureApplication();
+    protocol.Append("before");
+    ProtocolView view(protocol);
+    EXPECT_EQ(view.objectName(), "RE_LOG");
+    EXPECT_TRUE(view.isReadOnly());
+    EXPECT_EQ(view.lineWrapMode(), QPlainTextEdit::NoWrap);
+    protocol.Clear();
+    protocol.Append("");
+    protocol.Append(Ru("Запуск"));
+    EXPECT_EQ(ViewLines(view), QStringList({"", QString::fromUtf8("Запуск")}));
+    WriteFile(todayFile(), "old\r\n");
+    protocol.Open();
+    EXPECT_EQ(ViewLines(view).size(), 4);
+    EXPECT_EQ(ViewLines(view).front(), "old");
+    EXPECT_EQ(view.LineCount(), protocol.Lines().size());
+}
+
+TEST_F(ProtocolTest, ViewMayGoBeforeTheProtocol) {
+    EnsureApplication();
+    auto view = std::make_unique<ProtocolView>(protocol);
+    view.reset();
+    EXPECT_NO_THROW(protocol.Append("after the view"));
+}
+
+}  // namespace
+}  // namespace kelv::test

@@ -1,0 +1,401 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTimer>
+#include <memory>
+
+#include "platform/TextCodec.h"
+#include "scheduler/Protocol.h"
+#include "scheduler/SchedulerFixtures.h"
+#include "scheduler/ui/LaunchPage.h"
+#include "support/FileError.h"
+#include "support/Ini.h"
+#include "tasks/TaskProfile.h"
+#include "testsupport/ManualClock.h"
+#include "testsupport/ScriptedDialogs.h"
+#include "testsupport/Widgets.h"
+
+namespace kelv::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+void EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "test_scheduler";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
+class LaunchPageTest : public ::testing::Test {
+  protected:
+    void SetUp() override { edit.setText("  /opt/1c/1cv7s  "); }
+
+    LaunchPage& Page() {
+        if (!page) {
+            page = std::make_unique<LaunchPage>(
+                LaunchPageDeps{folder.cp1251(), protocol, dialogs, edit, [this] { return files; }});
+            page->SetStartProgram([this](const std::string& commandLine) {
+                started.push_back(commandLine);
+                return commandLine.find("fails") == std::string::npos;
+            });
+        }
+        return *page;
+    }
+
+    // A profile in TASK/ with its batch file in PRM/, archives in ZIP/.
+    std::string AddTask(const std::string& name, ProfileSpec spec, bool withPrm = true) {
+        std::filesystem::create_directories(folder / "TASK");
+        std::filesystem::create_directories(folder / "PRM");
+        std::filesystem::create_directories(folder / "ZIP");
+        if (withPrm) {
+            spec.prmFile = folder / ("PRM/" + name + ".prm");
+            WritePrm(spec.prmFile,
+                     {folder / "ZIP/r.log", folder / "ZIP/u.zip", folder / "ZIP/c.zip"});
+        }
+        const std::string path = folder / ("TASK/" + name + ".ini");
+        WriteProfile(path, spec);
+        files.push_back(path);
+        return path;
+    }
+
+    static ProfileSpec At(const std::string& time, const std::string& mode = "0") {
+        ProfileSpec spec;
+        spec.times = {{1, time}, {2, time}};
+        spec.controlMode = mode;
+        spec.prefix = "P";
+        return spec;
+    }
+
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> out;
+        for (const auto& l : protocol.Lines()) out.push_back(Cp1251ToUtf8(l));
+        return out;
+    }
+    // The lines from the first one that starts with `head` on.
+    std::vector<std::string> LinesFrom(const std::string& head) const {
+        auto all = Lines();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].rfind(head, 0) == 0) return {all.begin() + static_cast<long>(i), all.end()};
+        return {};
+    }
+    QTimer& Timer2() { return control<QTimer>(Page(), "Timer2"); }
+    bool Enabled(const char* name) { return control<QWidget>(Page(), name).isEnabled(); }
+    std::string TaskNow() { return FromQt(control<QLabel>(Page(), "LabelTaskNOW").text()); }
+
+    bool application_ = (EnsureApplication(), true);
+    TempFolder folder;
+    ManualClock clock{"31.03.2003 09:59:00"};
+    Protocol protocol{folder.cp1251()};
+    ScriptedDialogs dialogs;
+    QLineEdit edit;
+    std::vector<std::string> files;
+    std::vector<std::string> started;
+    std::unique_ptr<LaunchPage> page;
+};
+
+TEST_F(LaunchPageTest, LaysOutThePage) {
+    auto& page = Page();
+    for (const char* name : {"Panel9", "SpeedButton7", "SpeedButton8", "SpeedButton9",
+                             "SpeedButton10", "Panel14", "LabelWaitForEnd", "GroupBox11",
+                             "LabelTaskNOW", "ListTask", "Gauge1", "GroupBox12", "RE_LOG"})
+        EXPECT_NE(page.findChild<QObject*>(name), nullptr) << name;
+    EXPECT_EQ(Cp1251ToUtf8(FromQt(control<QWidget>(page, "SpeedButton7").toolTip())),
+              "Старт на выполение списка задач");
+    EXPECT_FALSE(Enabled("SpeedButton8"));
+    EXPECT_TRUE(control<QWidget>(page, "LabelWaitForEnd").isHidden());
+    EXPECT_EQ(control<QProgressBar>(page, "Gauge1").maximum(), 60000);
+    EXPECT_EQ(Timer2().interval(), 60000);
+    EXPECT_FALSE(Timer2().isActive());
+    EXPECT_EQ(Timer2().parent(), &page);
+    bool about = false;
+    QObject::connect(&page, &LaunchPage::aboutRequested, [&] { about = true; });
+    click(page, "SpeedButton10");
+    EXPECT_TRUE(about);
+}
+
+TEST_F(LaunchPageTest, RefreshListsTodaysActiveTasks) {
+    AddTask("a", At("10:00"));
+    ProfileSpec inactive = At("10:00");
+    inactive.active = "0";
+    AddTask("b", inactive);
+    ProfileSpec sunday;
+    sunday.times = {{7, "10:00"}};
+    AddTask("c", sunday);
+    AddTask("d", At("11:00"));
+    Page().SpeedButton9Click();
+    auto& list = control<QListWidget>(Page(), "ListTask");
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(Cp1251ToUtf8(FromQt(list.item(0)->text())),
+              "Нет комментария к задаче -> Пн-10:00 Вт-10:00  {{a.ini}}");
+    EXPECT_EQ(list.item(0)->checkState(), Qt::Unchecked);
+    EXPECT_THAT(Page().TaskProfilePaths(), ElementsAre(files[0], files[3]));
+    EXPECT_THAT(Lines(), ElementsAre("Обновление списка задач : 31.03.2003 09:59:00"));
+}
+
+TEST_F(LaunchPageTest, ScanningButtonsSwitchTimer2) {
+    Page().SpeedButton7Click();
+    EXPECT_FALSE(Enabled("SpeedButton7"));
+    EXPECT_TRUE(Enabled("SpeedButton8"));
+    EXPECT_FALSE(Enabled("SpeedButton9"));
+    EXPECT_TRUE(Timer2().isActive());
+    EXPECT_TRUE(Page().IsScanning());
+    click(Page(), "SpeedButton8");
+    EXPECT_TRUE(Enabled("SpeedButton7"));
+    EXPECT_FALSE(Timer2().isActive());
+    EXPECT_FALSE(Page().IsScanning());
+    EXPECT_THAT(Lines(), ElementsAre("Запуск сканирования списка задач : 31.03.2003 09:59:00",
+                                     "Остановка сканирования списка задач : 31.03.2003 09:59:00"));
+    EXPECT_FALSE(Exists(folder / "~31_03_2003_log.txt"));  // no save
+}
+
+TEST_F(LaunchPageTest, GaugeFillsOnceAMinuteWhileScanning) {
+    auto& gauge = control<QProgressBar>(Page(), "Gauge1");
+    Page().FastTick();
+    EXPECT_EQ(gauge.value(), 0);
+    Page().SpeedButton7Click();
+    for (int i = 0; i < 60; ++i) Page().FastTick();
+    EXPECT_EQ(gauge.value(), 60000);
+    Page().FastTick();
+    EXPECT_EQ(gauge.value(), 0);
+    Page().FastTick();
+    Page().SpeedButton8Click();
+    Page().FastTick();
+    EXPECT_EQ(gauge.value(), 1000);  // kept while scanning is off
+}
+
+TEST_F(LaunchPageTest, LaunchWaitAndResumeInOrder) {
+    const std::string profile = AddTask("a", At("10:00", "1"));
+    Page().SpeedButton9Click();
+    Page().SpeedButton7Click();
+    Page().Timer2Timer();
+    EXPECT_TRUE(started.empty());  // 09:59: not yet
+    EXPECT_EQ(TaskNow(), "");
+
+    clock.set("31.03.2003 10:00:30");
+    Page().Timer2Timer();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(edit.text(), "/opt/1c/1cv7s");  // trimmed in place
+    EXPECT_TRUE(Page().IsWaiting());
+    EXPECT_EQ(Page().WaitControlMode(), 1);
+    const std::string unload = folder / "ZIP/P_1C_vygruzka_31_03_2003.zip";
+    EXPECT_EQ(Page().WaitUnloadFile(), unload);
+    EXPECT_EQ(control<QListWidget>(Page(), "ListTask").item(0)->checkState(), Qt::Checked);
+    EXPECT_THAT(Cp1251ToUtf8(TaskNow()), HasSubstr("{{a.ini}}"));
+    EXPECT_EQ(profile::ReadDateLastExec(profile), "31.03.2003");
+    EXPECT_TRUE(Timer2().isActive());  // until the next fast tick
+
+    clock.set("31.03.2003 10:00:31");
+    Page().FastTick();
+    EXPECT_FALSE(Timer2().isActive());
+    Page().FastTick();
+    WriteFile(unload, "");
+    Page().FastTick();
+    EXPECT_TRUE(Page().IsWaiting());
+    WriteFile(unload, "12345678");
+    clock.set("31.03.2003 10:05:00");
+    Page().FastTick();
+    EXPECT_FALSE(Page().IsWaiting());
+    EXPECT_TRUE(Timer2().isActive());
+    EXPECT_THAT(LinesFrom("Флаг"),
+                ElementsAre("Флаг запуска установлен на : 31.03.2003",
+                            "Сканирование списка задач приостановлено : 31.03.2003 10:00:31",
+                            "Окончание ожидания. Размер файла=8  -> " + unload,
+                            "Сканирование списка задач продолжено : 31.03.2003 10:05:00",
+                            "Окончание: 31.03.2003 10:05:00", std::string(33, '=')));
+    EXPECT_THAT(
+        Cp1251ToUtf8(ReadFile(folder / "~31_03_2003_log.txt")),
+        HasSubstr("Окончание: 31.03.2003 10:05:00\r\n=================================\r\n"));
+
+    Page().Timer2Timer();  // launched today: not again
+    EXPECT_EQ(started.size(), 1u);
+}
+
+TEST_F(LaunchPageTest, ScanningSwitchedOffDuringAWaitStaysOff) {
+    AddTask("a", At("10:00", "3"));
+    clock.set("31.03.2003 10:00:00");
+    Page().SpeedButton9Click();
+    Page().SpeedButton7Click();
+    Page().Timer2Timer();
+    ASSERT_TRUE(Page().IsWaiting());
+    Page().FastTick();
+    Page().SpeedButton8Click();
+    EXPECT_TRUE(Page().IsWaiting());  // the wait goes on
+    WriteFile(folder / "ZIP/P_1C_copy_31_03_2003.zip", "xyz");
+    Page().FastTick();
+    EXPECT_FALSE(Page().IsWaiting());
+    EXPECT_FALSE(Timer2().isActive());
+    EXPECT_TRUE(Enabled("SpeedButton7"));
+    EXPECT_THAT(LinesFrom("Сканирование списка задач приостановлено"),
+                ElementsAre(StartsWith("Сканирование списка задач приостановлено"),
+                            StartsWith("Остановка сканирования списка задач"),
+                            "Окончание ожидания. Размер файла=3  -> " +
+                                folder / "ZIP/P_1C_copy_31_03_2003.zip",
+                            "Окончание: 31.03.2003 10:00:00", std::string(33, '=')));
+}
+
+TEST_F(LaunchPageTest, OneLaunchPerTickInListOrder) {
+    AddTask("a", At("10:00"));
+    AddTask("b", At("10:00"));
+    clock.set("31.03.2003 10:00:00");
+    Page().SpeedButton9Click();
+    Page().SpeedButton7Click();
+    Page().Timer2Timer();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_THAT(started[0], HasSubstr("/PRM/a.prm"));
+    EXPECT_FALSE(Page().IsWaiting());
+    clock.set("31.03.2003 10:01:00");
+    Page().Timer2Timer();
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_THAT(started[1], HasSubstr("/PRM/b.prm"));
+    Page().Timer2Timer();
+    EXPECT_EQ(started.size(), 2u);
+}
+
+TEST_F(LaunchPageTest, ATaskThatCannotBeLaunchedDoesNotHoldBackTheNext) {
+    const std::string noPrm = AddTask("a", At("10:00"), false);
+    ProfileSpec failing = At("10:00");
+    AddTask("b", failing);
+    IniWriteStr(files[1], "COMMON", "INI-string", "/Nfails");
+    AddTask("c", At("10:00"));
+    AddTask("d", At("10:00"));
+    clock.set("31.03.2003 10:00:00");
+    Page().SpeedButton9Click();
+    Page().SpeedButton7Click();
+    Page().Timer2Timer();
+    ASSERT_EQ(started.size(), 2u);  // b failed to start, c started, d waits
+    EXPECT_THAT(started[1], HasSubstr("/PRM/c.prm"));
+    EXPECT_THAT(Lines(), Contains("Error !  Не указан exe-файл 1С или PRM-файл : " + noPrm));
+    EXPECT_THAT(Lines(), Contains("Error !  Неудачный запуск 1С по системным причинам"));
+    auto& list = control<QListWidget>(Page(), "ListTask");
+    EXPECT_EQ(list.item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(list.item(2)->checkState(), Qt::Checked);
+    EXPECT_EQ(list.currentRow(), 2);
+
+    clock.set("31.03.2003 10:01:00");
+    Page().Timer2Timer();  // b fails again (as before), d starts
+    ASSERT_EQ(started.size(), 4u);
+    EXPECT_THAT(started[3], HasSubstr("/PRM/d.prm"));
+    auto lines = Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Error !  Не указан exe-файл 1С или PRM-файл : " + noPrm),
+              1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Error !  Неудачный запуск 1С по системным причинам"),
+              2);
+
+    clock.set("01.04.2003 10:00:00");  // a new day: the stop is written again, once
+    Page().Timer2Timer();
+    lines = Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Error !  Не указан exe-файл 1С или PRM-файл : " + noPrm),
+              1);
+    EXPECT_EQ(lines[1], "................. Переход с прошлой даты....................");
+}
+
+TEST_F(LaunchPageTest, NoConfiguratorStopsEveryTaskQuietlyOncePerDay) {
+    edit.setText("   ");
+    AddTask("a", At("10:00"));
+    AddTask("b", At("10:00"));
+    clock.set("31.03.2003 10:00:00");
+    Page().SpeedButton9Click();
+    Page().SpeedButton7Click();
+    Page().Timer2Timer();
+    Page().Timer2Timer();
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(edit.text(), "");
+    EXPECT_THAT(LinesFrom("Error"),
+                ElementsAre("Error !  Не указан exe-файл 1С или PRM-файл : " + files[0],
+                            "Error !  Не указан exe-файл 1С или PRM-файл : " + files[1]));
+    EXPECT_TRUE(Timer2().isActive());
+}
+
+TEST_F(LaunchPageTest, ABraceInTheCommentDoesNotDisableTheTask) {
+    ProfileSpec spec = At("10:00");
+    spec.comment = "База {1} }}{{ x";
+    AddTask("a", spec);
+    clock.set("31.03.2003 10:00:00");
+    Page().SpeedButton9Click();
+    Page().SpeedButton7Click();
+    Page().Timer2Timer();
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_THAT(Lines(), Contains("<<<   База {1} }}{{ x -> Пн-10:00 Вт-10:00  {{a.ini}}   >>>"));
+}
+
+TEST_F(LaunchPageTest, ANewDateSavesTheOldDayStartsANewProtocolAndRefreshes) {
+    AddTask("a", At("23:00"));
+    ProfileSpec tuesday;
+    tuesday.times = {{2, "00:00"}};
+    AddTask("t", tuesday);
+    clock.set("31.03.2003 23:59:58");
+    Page().FastTick();
+    Page().SpeedButton9Click();
+    Page().SpeedButton7Click();
+    ASSERT_EQ(Page().TaskProfilePaths().size(), 1u);
+    protocol.Append(Ru("последняя строка дня"));
+
+    clock.set("01.04.2003 00:00:01");
+    Page().FastTick();
+    const std::string oldDay = Cp1251ToUtf8(ReadFile(folder / "~31_03_2003_log.txt"));
+    EXPECT_THAT(oldDay, HasSubstr("последняя строка дня\r\n"));
+    EXPECT_THAT(Lines(),
+                ElementsAre("", "................. Переход с прошлой даты....................", "",
+                            "", "", "Обновление списка задач : 01.04.2003 00:00:01"));
+    EXPECT_EQ(Cp1251ToUtf8(ReadFile(folder / "~01_04_2003_log.txt")),
+              "\r\n................. Переход с прошлой даты....................\r\n\r\n\r\n\r\n");
+    EXPECT_TRUE(Page().IsScanning());
+    EXPECT_TRUE(Timer2().isActive());
+    EXPECT_THAT(Page().TaskProfilePaths(), ElementsAre(files[0], files[1]));
+    Page().Timer2Timer();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_THAT(started[0], HasSubstr("/PRM/t.prm"));
+}
+
+TEST_F(LaunchPageTest, AProfileThatRefusesTheDateIsNotStartedTwice) {
+    const std::string profile = AddTask("a", At("10:00"));
+    clock.set("31.03.2003 10:00:00");
+    Page().SpeedButton9Click();
+    Page().SpeedButton7Click();
+    {
+        ReadOnlyFolder readOnly(folder / "TASK");
+        if (!readOnly.ok()) GTEST_SKIP() << "no read-only folder can be made here";
+        Page().Timer2Timer();
+        clock.set("31.03.2003 10:01:00");
+        Page().Timer2Timer();
+    }
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(profile::ReadDateLastExec(profile), "");
+    EXPECT_THAT(Lines(), Not(Contains(StartsWith("Флаг запуска установлен"))));
+    EXPECT_THAT(Lines(), Contains("Error !  Флаг запуска не записан : " + profile));
+    clock.set("01.04.2003 10:00:00");  // the next day it is due again
+    Page().Timer2Timer();
+    EXPECT_EQ(started.size(), 2u);
+}
+
+TEST_F(LaunchPageTest, ABatchFileThatRefusesTheNewNamesIsPassedOver) {
+    AddTask("a", At("10:00"));
+    AddTask("b", At("10:00"));
+    std::filesystem::remove(folder / "PRM/a.prm");
+    std::filesystem::create_directory(folder / "PRM/a.prm");  // a folder in place of the file
+    clock.set("31.03.2003 10:00:00");
+    Page().SpeedButton9Click();
+    Page().SpeedButton7Click();
+    Page().Timer2Timer();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_THAT(started[0], HasSubstr("/PRM/b.prm"));
+    EXPECT_THAT(Lines(), Contains(StartsWith("Error !  Unable to write to")));
+    EXPECT_TRUE(Timer2().isActive());
+}
+
+}  // namespace
+}  // namespace kelv::test
