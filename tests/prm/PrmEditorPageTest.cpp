@@ -15,6 +15,8 @@
 #include "support/Ini.h"
 #include "testsupport/ManualClock.h"
 #include "testsupport/ProgramWindow.h"
+#include "testsupport/ReadOnlyFile.h"
+#include "testsupport/ReadOnlyMount.h"
 #include "testsupport/ScriptedDialogs.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/Widgets.h"
@@ -377,6 +379,74 @@ TEST_F(PrmEditorPageBlankFolderTest, NewCreatesTheFileInAFolderWithBlanks) {
     EXPECT_TRUE(Exists(prmFile("daily.prm")));
     EXPECT_EQ(page->SelectedFile(), prmPath("daily.prm"));
     EXPECT_THAT(re1(), HasSubstr("kelv with blanks"));
+}
+
+}  // namespace
+}  // namespace kelv
+
+namespace kelv {
+namespace {
+
+using test::ReadFile;
+using test::Utf8;
+
+enum : int { kOk = 0, kWrongErrors, kFileChanged, kWrongMode, kValuesLost, kViewChanged };
+
+TEST_F(PrmEditorPageTest, RefusedSaveOfAReadOnlyFileShowsTheErrorOnceAndKeepsTheTypedValues) {
+    writePrm("Buh.prm", kStored);
+    select("Buh.prm");
+    click(*page, "SB_Edit");
+    edit("EditFileReport").setText(QStringLiteral("/typed.log"));
+    const std::string old = ReadFile(prmFile("Buh.prm"));
+    int code = -1;
+    std::string why;
+    const bool ran = test::RunWithReadOnlyFile(
+        prmFile("Buh.prm"),
+        [&] {
+            page->SB_SaveClick();
+            if (dialogs.texts("error") !=
+                std::vector<std::string>{"Unable to write to " + prmFile("Buh.prm")})
+                return int(kWrongErrors);
+            if (ReadFile(prmFile("Buh.prm")) != old) return int(kFileChanged);
+            if (!enabled("SB_New") || enabled("SB_Save")) return int(kWrongMode);
+            if (Utf8(edit("EditFileReport").text()) != "/typed.log") return int(kValuesLost);
+            if (re1().find("Output=\"/srv/ZIP/report.log\"") == std::string::npos)
+                return int(kViewChanged);
+            return int(kOk);
+        },
+        code, &why);
+    if (!ran) GTEST_SKIP() << why;
+    EXPECT_EQ(code, kOk);
+    EXPECT_EQ(ReadFile(prmFile("Buh.prm")), old);
+}
+
+TEST_F(PrmEditorPageTest, ReadOnlyMountSkipsSaveSilentlyAndNewReportsTheMissingFile) {
+    writePrm("Buh.prm", kStored);
+    select("Buh.prm");
+    click(*page, "SB_Edit");
+    edit("EditFileReport").setText(QStringLiteral("/typed.log"));
+    const std::string old = ReadFile(prmFile("Buh.prm"));
+    int code = -1;
+    std::string why;
+    const bool ran = test::RunInReadOnlyFolder(
+        folder / "PRM",
+        [&] {
+            page->SB_SaveClick();
+            if (!dialogs.shown.empty()) return int(kWrongErrors);
+            if (ReadFile(prmFile("Buh.prm")) != old) return int(kFileChanged);
+            if (Utf8(edit("EditFileReport").text()) != "/srv/ZIP/report.log")
+                return int(kValuesLost);
+            dialogs.answerInput(std::string("daily"));
+            page->SB_NewClick();
+            if (dialogs.texts("error") !=
+                std::vector<std::string>{"Файл не найден : " + prmFile("daily.prm")})
+                return int(kWrongErrors);
+            if (test::Exists(prmFile("daily.prm"))) return int(kFileChanged);
+            return int(kOk);
+        },
+        code, &why);
+    if (!ran) GTEST_SKIP() << why;
+    EXPECT_EQ(code, kOk);
 }
 
 }  // namespace
