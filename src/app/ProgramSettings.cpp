@@ -1,8 +1,11 @@
 #include "app/ProgramSettings.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "support/Cp1251.h"
+#include "support/FileError.h"
+#include "support/Files.h"
 #include "support/Ini.h"
 #include "support/Text.h"
 
@@ -12,6 +15,25 @@ namespace {
 constexpr const char* kAbout = "ABOUT";
 constexpr const char* k1C = "1C";
 constexpr const char* kCommon = "COOMON";
+
+struct Entry {
+    const char* section;
+    const char* key;
+    std::string value;
+};
+
+// The entries written in their order, as so many single writes of the INI layer would leave the
+// file, but with one read and one atomic replacement of the file: skipped when the drive
+// accepts no new file; a file that exists but cannot be read, or a refused write, throws
+// FileWriteError and leaves the file as it was.
+void WriteEntries(const std::string& file, const std::vector<Entry>& entries) {
+    if (!DriveIsWritable(file)) return;
+    std::string content;
+    if (FileExists(file) && !ReadWholeFile(file, content)) throw FileWriteError(file);
+    for (const auto& e : entries)
+        content = IniSetValue(content, e.section, e.key, TrimmedCopy(e.value));
+    WriteFileAtomically(file, content);
+}
 
 }  // namespace
 
@@ -27,15 +49,17 @@ ProgramSettingsValues DefaultProgramSettings() {
 
 void WriteAboutSection(const std::string& settingsFile, const std::string& programDir,
                        const std::string& startStamp) {
-    IniWriteStr(settingsFile, kAbout, "PRG", "Kelvadrun.exe");
-    IniWriteStr(settingsFile, kAbout, "About", Ru("Запуск 1С в пакетном режиме"));
-    IniWriteStr(settingsFile, kAbout, "Version", kProgramVersion);
-    IniWriteStr(settingsFile, kAbout, "Author", Ru("Разработчики Kelvadrun"));
-    IniWriteStr(settingsFile, kAbout, "e-mail", "kelvadrun@example.org");
-    IniWriteStr(settingsFile, kAbout, "http", "kelvadrun.example.org");
-    IniWriteStr(settingsFile, kAbout, "Dir", programDir);
-    IniWriteStr(settingsFile, kAbout, "LastExec", startStamp);
-    IniWriteStr(settingsFile, kAbout, "LastQuit", "");
+    WriteEntries(settingsFile, {
+                                   {kAbout, "PRG", "Kelvadrun.exe"},
+                                   {kAbout, "About", Ru("Запуск 1С в пакетном режиме")},
+                                   {kAbout, "Version", kProgramVersion},
+                                   {kAbout, "Author", Ru("Разработчики Kelvadrun")},
+                                   {kAbout, "e-mail", "kelvadrun@example.org"},
+                                   {kAbout, "http", "kelvadrun.example.org"},
+                                   {kAbout, "Dir", programDir},
+                                   {kAbout, "LastExec", startStamp},
+                                   {kAbout, "LastQuit", ""},
+                               });
 }
 
 ProgramSettingsValues LoadProgramSettings(const std::string& settingsFile) {
@@ -51,12 +75,15 @@ ProgramSettingsValues LoadProgramSettings(const std::string& settingsFile) {
 
 void SaveProgramSettings(const std::string& settingsFile, const ProgramSettingsValues& values,
                          const std::string& quitStamp) {
-    IniWriteStr(settingsFile, k1C, "1C-exe", TrimmedCopy(values.configuratorPath));
-    IniWriteStr(settingsFile, k1C, "1C-init", TrimmedCopy(values.testInitString));
-    IniWriteStr(settingsFile, k1C, "1C-test", TrimmedCopy(values.testPrmFile));
-    IniWriteInt(settingsFile, kCommon, "ModeExecThis", values.windowState);
-    IniWriteStr(settingsFile, kCommon, "ExecTasksWithStart", values.startScanning ? "1" : "0");
-    IniWriteStr(settingsFile, kAbout, "LastQuit", quitStamp);
+    WriteEntries(settingsFile,
+                 {
+                     {k1C, "1C-exe", values.configuratorPath},
+                     {k1C, "1C-init", values.testInitString},
+                     {k1C, "1C-test", values.testPrmFile},
+                     {kCommon, "ModeExecThis", std::to_string(values.windowState)},
+                     {kCommon, "ExecTasksWithStart", values.startScanning ? "1" : "0"},
+                     {kAbout, "LastQuit", quitStamp},
+                 });
 }
 
 }  // namespace kelv

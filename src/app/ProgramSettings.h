@@ -21,8 +21,9 @@ struct ProgramSettingsValues {
 // The defaults of a missing file or key.
 ProgramSettingsValues DefaultProgramSettings();
 
-// ABOUT, in its fixed order, with `startStamp` as LastExec and an empty LastQuit. Each write
-// is skipped when the drive accepts no new file; a refused write throws FileWriteError.
+// ABOUT, in its fixed order, with `startStamp` as LastExec and an empty LastQuit. The keys of
+// one call reach the file together, in one atomic replacement; nothing is written when the
+// drive accepts no new file; a refused write throws FileWriteError.
 void WriteAboutSection(const std::string& settingsFile, const std::string& programDir,
                        const std::string& startStamp);
 
@@ -30,7 +31,8 @@ void WriteAboutSection(const std::string& settingsFile, const std::string& progr
 // integer read as 1, the auto-start true for any integer but 0.
 ProgramSettingsValues LoadProgramSettings(const std::string& settingsFile);
 
-// SaveProgramSettings: the five values (texts trimmed) in their order, then LastQuit.
+// SaveProgramSettings: the five values (texts trimmed) in their order, then LastQuit, in one
+// write as above.
 void SaveProgramSettings(const std::string& settingsFile, const ProgramSettingsValues& values,
                          const std::string& quitStamp);
 

@@ -1,7 +1,13 @@
 #include "support/Ini.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "support/DateTime.h"
 #include "support/FileError.h"
@@ -62,6 +68,24 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The first CR or LF at or after p, or end; eight bytes at a time.
+const char* FindBreak(const char* p, const char* end) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        const uint64_t cr = w ^ (kOnes * '\r');
+        const uint64_t lf = w ^ (kOnes * '\n');
+        // The lowest flagged byte is exactly the first zero byte of cr or lf.
+        const uint64_t hits = ((cr - kOnes) & ~cr & kHighs) | ((lf - kOnes) & ~lf & kHighs);
+        if (hits != 0) return p + (__builtin_ctzll(hits) >> 3);
+        p += 8;
+    }
+    while (p < end && *p != '\r' && *p != '\n') ++p;
+    return p;
+}
+
 // One line: [begin, end) is its text, next is where the following line starts.
 struct Line {
     size_t begin, end, next;
@@ -83,7 +107,7 @@ class LineReader {
         if (cr) {
             size_t crPos = static_cast<const char*>(cr) - base;
             line.end = crPos;
-            line.next = crPos + 1 == lfPos ? lfPos + 1 : crPos + 1;
+            line.next = crPos + 1 < n && base[crPos + 1] == '\n' ? crPos + 2 : crPos + 1;
         } else {
             line.end = lfPos;
             line.next = lf ? lfPos + 1 : n;
@@ -142,13 +166,48 @@ std::string OneLine(std::string_view text) {
     return s;
 }
 
-// The file's bytes, read into a buffer that is kept for the next read of this thread.
+// The hot path of every read: the path converted without allocating, one read into a buffer
+// kept for the next read of this thread, one pass over the bytes. A read that fills the
+// buffer (a big file, or no file at all: a device) goes the general way, which checks the
+// kind of file and reads it whole.
 bool LookupInFile(std::string_view file, std::string_view section, std::string_view key,
                   std::string& value) {
-    thread_local std::string buffer;
-    const std::string native = detail::NativePath(file);
-    if (detail::ReadFileNative(native.c_str(), buffer) != detail::ReadResult::Ok) return false;
-    return IniLookup(buffer, section, key, value);
+    constexpr size_t kSmall = 65536;
+    thread_local std::unique_ptr<char[]> small(new char[kSmall]);
+    thread_local std::string large;
+
+    char nativeBuffer[4096];
+    std::string nativeCopy;
+    const char* native = nativeBuffer;
+    bool ascii = file.size() < sizeof nativeBuffer;
+    for (size_t i = 0; ascii && i < file.size(); ++i) {
+        ascii = static_cast<unsigned char>(file[i]) < 0x80;
+    }
+    if (ascii) {
+        std::memcpy(nativeBuffer, file.data(), file.size());
+        nativeBuffer[file.size()] = '\0';
+    } else {
+        nativeCopy = detail::NativePath(file);
+        native = nativeCopy.c_str();
+    }
+
+    // O_NONBLOCK: a pipe in place of the file gives nothing instead of a wait.
+    const int fd = open(native, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    ssize_t got;
+    do {
+        got = read(fd, small.get(), kSmall);
+    } while (got < 0 && errno == EINTR);
+    close(fd);
+    if (got < 0) return false;
+    if (static_cast<size_t>(got) < kSmall) {
+        return IniLookup(std::string_view(small.get(), static_cast<size_t>(got)), section, key,
+                         value);
+    }
+    if (detail::ReadFileNative(native, large) != detail::ReadResult::Ok) return false;
+    const bool found = IniLookup(large, section, key, value);
+    if (large.capacity() > 4 * kSmall) std::string().swap(large);  // keep no megabytes
+    return found;
 }
 
 void WriteValue(std::string_view file, std::string_view section, std::string_view key,
@@ -173,32 +232,60 @@ bool IniLookup(std::string_view content, std::string_view section, std::string_v
                std::string& value) {
     const std::string_view wantSection = TrimView(section);
     const std::string_view wantKey = TrimView(key);
-    LineReader reader(content);
-    Line line;
+    // A key line's name never holds "=" or a line break.
+    if (wantKey.find_first_of("=\r\n") != std::string_view::npos) return false;
+
+    // One pass over the bytes, the same lines as LineReader and ParseLine see them: a section
+    // header is parsed whole, a key is compared in place, every other line is skipped.
+    const char* p = content.data();
+    const char* const end = p + content.size();
+    if (content.size() >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+    auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+    auto skipLine = [&] {
+        p = FindBreak(p, end);
+        if (p < end && *p++ == '\r' && p < end && *p == '\n') ++p;
+    };
     bool inSection = false;
-    while (reader.Next(line)) {
-        const std::string_view text = content.substr(line.begin, line.end - line.begin);
-        // Cheap rejection first: only a "[" line or, inside the section, a line that could
-        // start with the key needs a closer look.
-        size_t i = 0;
-        while (i < text.size() && IsSpace(text[i])) ++i;
-        if (i == text.size()) continue;
-        if (text[i] == '[') {
-            inSection = SameName(ParseLine(text).name, wantSection);
+    while (p < end) {
+        while (p < end && IsSpace(*p)) ++p;
+        if (p == end) break;
+        if (isBreak(*p)) {
+            skipLine();
             continue;
         }
-        if (!inSection) continue;
-        if (!wantKey.empty() && kFold[static_cast<unsigned char>(text[i])] !=
-                                    kFold[static_cast<unsigned char>(wantKey[0])]) {
+        if (*p == '[') {
+            const char* nameStart = ++p;
+            while (p < end && *p != ']' && !isBreak(*p)) ++p;
+            inSection = SameName(TrimView(std::string_view(nameStart, p - nameStart)), wantSection);
+            skipLine();
             continue;
         }
-        const Parsed p = ParseLine(text);
-        if (p.kind == Kind::Key && SameName(p.name, wantKey)) {
-            std::string_view v = Unquote(p.value);
-            if (v.size() > kMaxValue) v = v.substr(0, kMaxValue);
-            value.assign(v);
-            return true;
+        if (!inSection) {
+            skipLine();
+            continue;
         }
+        size_t k = 0;
+        while (k < wantKey.size() && p < end &&
+               kFold[static_cast<unsigned char>(*p)] ==
+                   kFold[static_cast<unsigned char>(wantKey[k])]) {
+            ++p;
+            ++k;
+        }
+        if (k < wantKey.size()) {
+            skipLine();
+            continue;
+        }
+        while (p < end && IsSpace(*p)) ++p;
+        if (p == end || *p != '=') {
+            skipLine();
+            continue;
+        }
+        const char* valueStart = ++p;
+        p = FindBreak(p, end);
+        std::string_view v = Unquote(TrimView(std::string_view(valueStart, p - valueStart)));
+        if (v.size() > kMaxValue) v = v.substr(0, kMaxValue);
+        value.assign(v);
+        return true;
     }
     return false;
 }

@@ -88,3 +88,35 @@ TEST(StartCommandLine, FindsAProgramOnThePath) {
 
 }  // namespace
 }  // namespace kelv
+
+namespace kelv {
+namespace {
+
+TEST(StartCommandLine, HandsRussianArgumentsOverAsUtf8) {
+    test::ScratchFolder dir;
+    const std::string out = dir / "out.txt";
+    const std::string done = dir / "done";
+    // "\xC1\xF3\xF5" is "Бух" in Windows-1251.
+    const std::string line =
+        "/bin/sh -c \"printf %s \\\"$1\\\" > " + out + "; touch " + done + "\" sh \xC1\xF3\xF5";
+    ASSERT_TRUE(StartCommandLine(line).started);
+    for (int i = 0; i < 500 && !std::filesystem::exists(done); ++i) usleep(10000);
+    EXPECT_EQ(test::ReadBytes(out), "Бух");
+}
+
+TEST(StartCommandLine, ManyStartsLeaveNoZombie) {
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(StartCommandLine("true").started);
+        ASSERT_FALSE(StartCommandLine("/nonexistent/program").started);
+    }
+    EXPECT_FALSE(HasZombieChild());
+}
+
+TEST(StartCommandLine, AFolderIsNoProgram) {
+    StartOutcome r = StartCommandLine("/tmp");
+    EXPECT_FALSE(r.started);
+    EXPECT_EQ(r.errorCode, EACCES);
+}
+
+}  // namespace
+}  // namespace kelv

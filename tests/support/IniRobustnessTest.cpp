@@ -44,6 +44,12 @@ TEST(IniRobustness, ReadsEveryKindOfLineEnd) {
     }
 }
 
+TEST(IniRobustness, WritesAfterALoneCarriageReturnAtTheEnd) {
+    EXPECT_EQ(IniSetValue("[S]\r", "S", "k", "v"), "[S]\rk=v\r\n");
+    EXPECT_EQ(IniSetValue("[S]\r\nk=1\r", "S", "j", "2"), "[S]\r\nk=1\rj=2\r\n");
+    EXPECT_EQ(IniSetValue("[S]\r\nk=1\r", "T", "j", "2"), "[S]\r\nk=1\r[T]\r\nj=2\r\n");
+}
+
 TEST(IniRobustness, FirstSectionAndKeyWin) {
     const std::string content = "k=0\n[S]\nk=1\nk=2\n[T]\nk=3\n[s]\nk=4\nj=5\n";
     std::string v;
