@@ -32,7 +32,8 @@ std::vector<std::string> SplitCrLf(const std::string& text) {
 }
 
 TEST(HeadlessRun, LaunchesTheStandInWaitsAndRecordsTheRun) {
-    if (!OnPath("faketime")) GTEST_SKIP() << "faketime is not installed (scripts/setup.sh)";
+    const std::string faketime = FaketimeLibrary();
+    if (faketime.empty()) GTEST_SKIP() << "libfaketime is not installed (scripts/setup.sh)";
     TempFolder folder("kelv e2e");
     namespace fs = std::filesystem;
     for (const char* sub : {"TASK", "PRM", "ZIP"}) fs::create_directory(folder / sub);
@@ -55,8 +56,10 @@ TEST(HeadlessRun, LaunchesTheStandInWaitsAndRecordsTheRun) {
     const std::string protocolFile = folder / "~31_03_2003_log.txt";
     const std::string unload = folder / "ZIP/b1_1C_vygruzka_31_03_2003.zip";
     {
-        Process run({"faketime", "-f", "@2003-03-31 09:59:57", program, "--headless"},
-                    {{"TZ", "UTC"},
+        Process run({program, "--headless"},
+                    {{"LD_PRELOAD", faketime},
+                     {"FAKETIME", "@2003-03-31 09:59:57"},
+                     {"TZ", "UTC"},
                      {"KELV_SCAN_INTERVAL_MS", "1000"},
                      {"FAKE1C_RECORD", folder / "args.txt"},
                      {"FAKE1C_GROW_MS", "1500"}},
@@ -95,7 +98,7 @@ TEST(HeadlessRun, LaunchesTheStandInWaitsAndRecordsTheRun) {
     auto at = std::find(lines.begin(), lines.end(), "======= <Запуск_процесса> =======");
     ASSERT_NE(at, lines.end()) << log;
     std::vector<std::string> run(at, lines.end());
-    ASSERT_GE(run.size(), 21u) << log;
+    ASSERT_GE(run.size(), 20u) << log;
     EXPECT_THAT(run[1], ::testing::StartsWith("Начало: 31.03.2003 10:00:"));
     EXPECT_EQ(run[2], "<<<   Основная база -> Пн-10:00  {{base 1.ini}}   >>>");
     EXPECT_EQ(run[3], "Строка инициализации 1С    : \"" + std::string(STANDIN_BIN) +

@@ -88,17 +88,16 @@ inline bool WaitFor(const std::function<bool()>& condition, std::chrono::millise
     return condition();
 }
 
-inline bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string rest = path ? path : "";
-    size_t start = 0;
-    while (start <= rest.size()) {
-        size_t end = rest.find(':', start);
-        if (end == std::string::npos) end = rest.size();
-        if (std::filesystem::exists(rest.substr(start, end - start) + "/" + program)) return true;
-        start = end + 1;
-    }
-    return false;
+// The preload library of libfaketime (thread-safe variant), or empty when it is not installed.
+// It is preloaded directly rather than through the faketime wrapper, so that the process the
+// test starts and stops is the program itself.
+inline std::string FaketimeLibrary() {
+    for (const char* path :
+         {"/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1",
+          "/usr/lib/aarch64-linux-gnu/faketime/libfaketimeMT.so.1",
+          "/usr/lib/faketime/libfaketimeMT.so.1", "/usr/local/lib/faketime/libfaketimeMT.so.1"})
+        if (std::filesystem::exists(path)) return path;
+    return "";
 }
 
 }  // namespace kelv::test
