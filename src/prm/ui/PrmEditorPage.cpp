@@ -1,11 +1,412 @@
 #include "prm/ui/PrmEditorPage.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <map>
+
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/TextCodec.h"
+#include "platform/widgets/DriveComboBox.h"
+#include "platform/widgets/FileListBox.h"
+#include "platform/widgets/FolderListBox.h"
+#include "platform/widgets/Glyphs.h"
+#include "platform/widgets/Palette.h"
+#include "platform/widgets/WriteErrorGuard.h"
+#include "support/Cp1251.h"
+#include "support/DateTime.h"
+#include "support/Files.h"
+#include "support/Text.h"
+
 namespace kelv {
 
-PrmEditorPage::PrmEditorPage(PrmEditorDeps deps, QWidget* parent)
-    : QWidget(parent), deps_(std::move(deps)) {}
+namespace {
 
-void PrmEditorPage::SpeedButton1Click() {}
-void PrmEditorPage::ShowFirstInnerPage() {}
+// Captions of the check boxes and labels beside the edits, by control name.
+const std::map<std::string, const char*>& Captions() {
+    static const std::map<std::string, const char*> captions = {
+        {"EditFileReport", "Имя файла отчета выполнения пакетного режима"},
+        {"CheckBox2", "Закрывать конфигуратор после выполнения пакетного режима"},
+        {"CheckBox3", "Выполнять тестирование информационной базы"},
+        {"CheckBox4", "Выполнять выгрузку информационной базы"},
+        {"CheckBox5", "Выполнять сохранение информационной базы"},
+        {"CheckBox6", "Выполнять автообмен в распределенной информационной базе"},
+        {"CheckBox7", "Выполнять исправление информационной базы"},
+        {"CheckBox8", "Проверять физическую целостность таблиц информационной базы"},
+        {"CheckBox9", "Производить реиндексацию таблиц информационной базы"},
+        {"CheckBox10", "Производить проверку логической целостности таблиц информационной базы"},
+        {"CheckBox11", "Производить обновление (пересчет) вторичных данных информационной базы"},
+        {"CheckBox12", "Производить пересчет итогов бухгалтерского и оперативного учета"},
+        {"CheckBox13", "Производить упаковку таблиц информационной базы"},
+        {"CheckBox14", "Пропускать неразрешенные ссылки"},
+        {"CheckBox1",
+         "Для неразрешенные ссылок создавать объект соотв. типа (отметить) или очистить "
+         "ссылку(снять отметку)"},
+        {"CheckBox15", "Удалять объект при исправлении информационной базы"},
+        {"EditFileMove", "Имя файла,  в который будет производиться выгрузка"},
+        {"CheckBox17", "Включать список пользователей"},
+        {"EditPSW", "Файл переноса будет закрыт паролем : "},
+        {"EditFileSave", "Имя файла, для сохранения данных"},
+        {"EditListFiles", "Список сохраняемых файлов : "},
+    };
+    return captions;
+}
+
+// Splitters between the areas are navy.
+QSplitter* MakeSplitter(Qt::Orientation orientation, QWidget* parent, const char* name) {
+    auto* splitter = new QSplitter(orientation, parent);
+    splitter->setObjectName(QString::fromLatin1(name));
+    splitter->setChildrenCollapsible(false);
+    splitter->setHandleWidth(4);
+    splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: navy; }"));
+    return splitter;
+}
+
+QToolButton* MakePicker(QWidget* parent, const char* name) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(QStringLiteral("..."));
+    return button;
+}
+
+}  // namespace
+
+PrmEditorPage::PrmEditorPage(PrmEditorDeps deps, QWidget* parent)
+    : QWidget(parent), deps_(std::move(deps)) {
+    auto* pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(2, 2, 2, 2);
+    auto* vertical = MakeSplitter(Qt::Vertical, this, "SplitterPrmVertical");
+    pageLayout->addWidget(vertical);
+    auto* upper = MakeSplitter(Qt::Horizontal, vertical, "SplitterPrmUpper");
+
+    // Upper left: the browsers.
+    auto* groupFiles = new QGroupBox(ToQt(Ru("Список prm-файлов : ")), upper);
+    groupFiles->setObjectName(QStringLiteral("GroupBoxPrmFiles"));
+    auto* filesLayout = new QVBoxLayout(groupFiles);
+    filesLayout->setContentsMargins(3, 2, 3, 3);
+    filesLayout->setSpacing(2);
+    auto* bar = new QHBoxLayout();
+    bar->setSpacing(2);
+    drives_ = new DriveComboBox(groupFiles);
+    drives_->setObjectName(QStringLiteral("DriveComboBox1"));
+    QPalette silverBox = drives_->palette();
+    silverBox.setColor(QPalette::Base, Silver());
+    silverBox.setColor(QPalette::Button, Silver());
+    drives_->setPalette(silverBox);
+    bar->addWidget(drives_, 1);
+    speedButton1_ = MakeGlyphButton(groupFiles, "SpeedButton1", Glyph::ProgramFolder,
+                                    Ru("Перейти в каталог программы"));
+    bar->addWidget(speedButton1_);
+    filesLayout->addLayout(bar);
+    auto* browsers = MakeSplitter(Qt::Vertical, groupFiles, "SplitterPrmBrowsers");
+    folders_ = new FolderListBox(browsers);
+    folders_->setObjectName(QStringLiteral("DirectoryListBox1"));
+    MakeSilver(*folders_);
+    files_ = new FileListBox(browsers);
+    files_->setObjectName(QStringLiteral("ListFiles"));
+    MakeSilver(*files_);
+    files_->SetMask("*.prm");
+    filesLayout->addWidget(browsers, 1);
+    connect(drives_, &DriveComboBox::driveChanged, this, &PrmEditorPage::DriveComboBox1Change);
+    connect(folders_, &FolderListBox::folderChanged, this, &PrmEditorPage::DirectoryListBox1Change);
+    connect(files_, &FileListBox::userSelected, this, &PrmEditorPage::ListFilesClick);
+    connect(files_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem*) { ListFilesDblClick(); });
+    connect(speedButton1_, &QToolButton::clicked, this, &PrmEditorPage::SpeedButton1Click);
+
+    // Upper right: the file's text.
+    auto* groupContent = new QGroupBox(ToQt(Ru("Содержание файла : ")), upper);
+    groupContent->setObjectName(QStringLiteral("GroupBoxPrmContent"));
+    auto* contentLayout = new QVBoxLayout(groupContent);
+    contentLayout->setContentsMargins(3, 2, 3, 3);
+    re1_ = new QPlainTextEdit(groupContent);
+    re1_->setObjectName(QStringLiteral("RE1"));
+    re1_->setReadOnly(true);
+    re1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    re1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    re1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MakeSilver(*re1_);
+    contentLayout->addWidget(re1_);
+    upper->addWidget(groupFiles);
+    upper->addWidget(groupContent);
+    upper->setSizes({230, 390});
+
+    // Lower part: the editor.
+    auto* groupEdit = new QGroupBox(ToQt(Ru("Изменить содержание файла настройки : ")), vertical);
+    groupEdit->setObjectName(QStringLiteral("GroupBoxPrmEdit"));
+    auto* editLayout = new QVBoxLayout(groupEdit);
+    editLayout->setContentsMargins(3, 2, 3, 3);
+    editLayout->setSpacing(2);
+    auto* tools = new QHBoxLayout();
+    tools->setSpacing(1);
+    sbNew_ = MakeGlyphButton(groupEdit, "SB_New", Glyph::New, Ru("Новый файл"));
+    sbEdit_ = MakeGlyphButton(groupEdit, "SB_Edit", Glyph::Edit, Ru("Открыть для редактирования"));
+    sbSave_ = MakeGlyphButton(groupEdit, "SB_Save", Glyph::Save, Ru("Сохранить в файл на диск"));
+    sbEsc_ = MakeGlyphButton(groupEdit, "SB_Esc", Glyph::Cancel, Ru("Отказ от изменений"));
+    for (QToolButton* button : {sbNew_, sbEdit_, sbSave_, sbEsc_}) tools->addWidget(button);
+    tools->addStretch(1);
+    editLayout->addLayout(tools);
+    connect(sbNew_, &QToolButton::clicked, this, &PrmEditorPage::SB_NewClick);
+    connect(sbEdit_, &QToolButton::clicked, this, &PrmEditorPage::SB_EditClick);
+    connect(sbSave_, &QToolButton::clicked, this, &PrmEditorPage::SB_SaveClick);
+    connect(sbEsc_, &QToolButton::clicked, this, &PrmEditorPage::SB_EscClick);
+
+    tn2_ = new QTabWidget(groupEdit);
+    tn2_->setObjectName(QStringLiteral("TN2"));
+    editLayout->addWidget(tn2_, 1);
+    std::map<std::string, QVBoxLayout*> pages;
+    for (const char* section :
+         {prm::kGeneral, prm::kCheckAndRepair, prm::kUnloadData, prm::kSaveData}) {
+        auto* scroll = new QScrollArea(tn2_);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* inner = new QWidget(scroll);
+        inner->setObjectName(QStringLiteral("TabPage_%1").arg(QString::fromLatin1(section)));
+        auto* layout = new QVBoxLayout(inner);
+        layout->setContentsMargins(4, 3, 4, 3);
+        layout->setSpacing(1);
+        scroll->setWidget(inner);
+        tn2_->addTab(scroll, QStringLiteral("[%1]").arg(QString::fromLatin1(section)));
+        pages[section] = layout;
+    }
+    for (size_t i = 0; i < prm::kValueCount; ++i) {
+        const prm::ValueKey& key = prm::ValueKeys()[i];
+        QVBoxLayout* layout = pages.at(key.section);
+        QWidget* page = layout->parentWidget();
+        const QString caption = ToQt(Ru(Captions().at(key.control)));
+        if (key.kind == prm::ValueKind::Flag) {
+            auto* box = new QCheckBox(caption, page);
+            box->setObjectName(QString::fromLatin1(key.control));
+            checks_[i] = box;
+            layout->addWidget(box);
+            continue;
+        }
+        auto* label = new QLabel(caption, page);
+        label->setObjectName(QStringLiteral("Label_%1").arg(QString::fromLatin1(key.control)));
+        layout->addWidget(label);
+        auto* edit = new QLineEdit(page);
+        edit->setObjectName(QString::fromLatin1(key.control));
+        MakeSilver(*edit);
+        edits_[i] = edit;
+        auto* row = new QHBoxLayout();
+        row->addWidget(edit, 1);
+        const std::string_view name = key.control;
+        if (name == "EditFileReport") {
+            edit->setToolTip(ToQt(Ru("Имя файла-отчета")));
+            speedButton2_ = MakePicker(page, "SpeedButton2");
+            row->addWidget(speedButton2_);
+        } else if (name == "EditFileMove") {
+            speedButton3_ = MakePicker(page, "SpeedButton3");
+            row->addWidget(speedButton3_);
+        } else if (name == "EditFileSave") {
+            speedButton4_ = MakePicker(page, "SpeedButton4");
+            row->addWidget(speedButton4_);
+        } else if (name == "EditPSW") {
+            edit->setEchoMode(QLineEdit::Password);
+        }
+        layout->addLayout(row);
+    }
+    for (auto& [section, layout] : pages) layout->addStretch(1);
+    connect(speedButton2_, &QToolButton::clicked, this, &PrmEditorPage::SpeedButton2Click);
+    connect(speedButton3_, &QToolButton::clicked, this, &PrmEditorPage::SpeedButton3Click);
+    connect(speedButton4_, &QToolButton::clicked, this, &PrmEditorPage::SpeedButton4Click);
+
+    vertical->addWidget(upper);
+    vertical->addWidget(groupEdit);
+    vertical->setStretchFactor(0, 2);
+    vertical->setStretchFactor(1, 3);
+    vertical->setSizes({150, 260});
+
+    SetBrowsing(true);
+    SetPrmEditMode(false);
+    sbEdit_->setEnabled(false);
+}
+
+void PrmEditorPage::SpeedButton1Click() {
+    const bool startUp = !pointedAtProgramFolder_;
+    pointedAtProgramFolder_ = true;
+    drives_->SetDriveOf(deps_.programDir);
+    const std::string folder = deps_.programDir + "PRM/";
+    if (folders_->SetFolder(folder)) return;
+    // At start-up a program folder on a drive that accepts no new file has no PRM folder; the
+    // page then shows the program folder without a word. Later the user is told.
+    if (startUp) {
+        if (!folders_->SetFolder(deps_.programDir)) folders_->SetFolder(drives_->Drive());
+        return;
+    }
+    deps_.dialogs.ShowError(Ru("Не удается перейти в каталог : ") + folder);
+}
+
+void PrmEditorPage::ShowFirstInnerPage() {
+    tn2_->setCurrentIndex(0);
+}
+
+std::string PrmEditorPage::SelectedFile() const {
+    return files_->SelectedPath();
+}
+
+prm::Values PrmEditorPage::EditorValues() const {
+    prm::Values values;
+    for (size_t i = 0; i < prm::kValueCount; ++i) {
+        if (checks_[i]) values[i].flag = checks_[i]->isChecked();
+        if (edits_[i]) values[i].text = FromQt(edits_[i]->text());
+    }
+    return values;
+}
+
+void PrmEditorPage::SetEditorValues(const prm::Values& values) {
+    for (size_t i = 0; i < prm::kValueCount; ++i) {
+        if (checks_[i]) checks_[i]->setChecked(values[i].flag);
+        if (edits_[i]) edits_[i]->setText(ToQt(values[i].text));
+    }
+}
+
+bool PrmEditorPage::LoadPrmFile(const std::string& path) {
+    re1_->clear();
+    SetEditorValues({});
+    if (!FileExists(path)) return false;
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        deps_.dialogs.ShowError(Ru("Не удается открыть файл : ") + path);
+        return true;
+    }
+    re1_->setPlainText(ToQt(prm::MaskedContent(bytes)));
+    SetEditorValues(prm::ReadValues(path));
+    return true;
+}
+
+void PrmEditorPage::SavePrmFile(const std::string& path) {
+    prm::WriteValues(path, EditorValues());
+    LoadPrmFile(path);
+}
+
+void PrmEditorPage::SetPrmDefaults() {
+    SetEditorValues(prm::DefaultValues(deps_.programDir, ShortDateText(Now())));
+}
+
+void PrmEditorPage::ResetPrmSelection() {
+    sbEdit_->setEnabled(false);
+    re1_->clear();
+}
+
+void PrmEditorPage::SetPrmEditMode(bool on) {
+    sbSave_->setEnabled(on);
+    sbEsc_->setEnabled(on);
+    for (QCheckBox* box : checks_)
+        if (box) box->setEnabled(on);
+    for (QLineEdit* edit : edits_)
+        if (edit) edit->setEnabled(on);
+    for (QToolButton* picker : {speedButton2_, speedButton3_, speedButton4_})
+        picker->setEnabled(on);
+}
+
+void PrmEditorPage::SetBrowsing(bool on) {
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{sbNew_, sbEdit_, drives_, folders_, files_, speedButton1_})
+        widget->setEnabled(on);
+}
+
+void PrmEditorPage::DriveComboBox1Change() {
+    ResetPrmSelection();
+    const std::string drive = drives_->Drive();
+    const std::string folder = folders_->Folder();
+    if (!drive.empty() && folder.compare(0, drive.size(), drive) != 0) {
+        if (!folders_->SetFolder(drive))
+            deps_.dialogs.ShowError(Ru("Не удается перейти в каталог : ") + drive);
+    }
+}
+
+void PrmEditorPage::DirectoryListBox1Change() {
+    ResetPrmSelection();
+    files_->SetFolder(folders_->Folder());
+}
+
+void PrmEditorPage::ListFilesClick() {
+    ResetPrmSelection();
+    const std::string path = SelectedFile();
+    if (path.empty() || !FileExists(path)) return;
+    LoadPrmFile(path);
+    sbEdit_->setEnabled(true);
+}
+
+void PrmEditorPage::ListFilesDblClick() {
+    if (SelectedFile().empty()) return;
+    SB_EditClick();
+}
+
+void PrmEditorPage::SB_NewClick() {
+    ShowingWriteErrors(deps_.dialogs, [this] {
+        std::string folder = folders_->Folder();
+        if (folder.empty() || folder.back() != '/') folder += '/';
+        std::string answer = WithoutExtension(FileNamePart(UniqueFileName(folder + "BackUp.prm")));
+        if (!deps_.dialogs.InputQuery(Ru("Новый prm-файл"), Ru("Введите имя файла"), answer))
+            return;
+        std::string path = folder + WithoutExtension(FileNamePart(TrimmedCopy(answer))) + ".prm";
+        if (FileExists(path)) {
+            path = UniqueFileName(path);
+            deps_.dialogs.ShowMessage(Ru("Файл с таким именем уже есть. Имя файла изменено : ") +
+                                      path);
+        }
+        re1_->clear();
+        SetPrmDefaults();
+        SavePrmFile(path);
+
+        files_->SetMask("*.*");
+        QApplication::processEvents();
+        files_->SetMask("*.prm");
+        QApplication::processEvents();
+        folders_->SetFolder(FolderPart(path));  // reports the change: ResetPrmSelection
+        const bool selected = files_->SelectFile(path);
+        QApplication::processEvents();
+        if (!selected || !FileExists(SelectedFile())) {
+            deps_.dialogs.ShowError(Ru("Файл не найден : ") + path);
+            return;
+        }
+        LoadPrmFile(SelectedFile());
+    });
+}
+
+void PrmEditorPage::SB_EditClick() {
+    SetPrmEditMode(true);
+    SetBrowsing(false);
+}
+
+void PrmEditorPage::SB_SaveClick() {
+    SetPrmEditMode(false);
+    SetBrowsing(true);
+    ShowingWriteErrors(deps_.dialogs, [this] { SavePrmFile(SelectedFile()); });
+}
+
+void PrmEditorPage::SB_EscClick() {
+    SetPrmEditMode(false);
+    SetBrowsing(true);
+    LoadPrmFile(SelectedFile());
+}
+
+void PrmEditorPage::Pick(QLineEdit* edit, int filterIndex) {
+    std::string fileName = TrimmedCopy(FromQt(edit->text()));
+    if (deps_.dialogs.OpenFile(filterIndex, fileName)) edit->setText(ToQt(fileName));
+}
+
+void PrmEditorPage::SpeedButton2Click() {
+    Pick(edits_[0], 1);
+}
+void PrmEditorPage::SpeedButton3Click() {
+    Pick(edits_[16], 3);
+}
+void PrmEditorPage::SpeedButton4Click() {
+    Pick(edits_[19], 3);
+}
 
 }  // namespace kelv
