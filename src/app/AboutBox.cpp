@@ -4,10 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlockFormat>
-#include <QTextCursor>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "app/JpegImage.h"
@@ -73,18 +71,17 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     inside->addWidget(NamedLabel("WebAddress", QStringLiteral("kelvadrun.example.org"), panel));
     inside->addWidget(NamedLabel("EMail", QStringLiteral("kelvadrun@example.org"), panel));
 
-    memo1_ = new QPlainTextEdit(panel);
+    memo1_ = new QTextEdit(panel);
     memo1_->setObjectName(QStringLiteral("Memo1"));
     memo1_->setReadOnly(true);
     memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo1_->setAcceptRichText(false);
     memo1_->setPlainText(
         R("Программа Kelvadrun.exe\n\nНастройка и запуск 1C в пакетном "
           "режиме.\n\nWindows-95/98/2000\n=========="));
-    QTextCursor all(memo1_->document());
-    all.select(QTextCursor::Document);
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    all.mergeBlockFormat(centred);
+    memo1_->selectAll();
+    memo1_->setAlignment(Qt::AlignHCenter);
+    memo1_->moveCursor(QTextCursor::Start);
     QPalette pal = memo1_->palette();
     pal.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
     memo1_->setPalette(pal);

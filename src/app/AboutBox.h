@@ -5,7 +5,7 @@
 #include <string>
 
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 
 namespace kelv {
@@ -21,7 +21,7 @@ class TAboutBox : public QDialog {
   private:
     QLabel* programIcon_;
     QLabel* version_;
-    QPlainTextEdit* memo1_;
+    QTextEdit* memo1_;
     QPushButton* okButton_;
 };
 

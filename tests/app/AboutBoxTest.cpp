@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "app/AboutBox.h"
@@ -45,9 +45,11 @@ TEST(AboutBox, HoldsItsTextsAndTheDecodedIcon) {
     EXPECT_EQ(control<QLabel>(about, "ProductName").text(), "Kelvadrun.exe");
     EXPECT_EQ(control<QLabel>(about, "ProductName").font().pixelSize(), 21);
     EXPECT_TRUE(control<QPushButton>(about, "OKButton").isDefault());
-    EXPECT_EQ(control<QPlainTextEdit>(about, "Memo1").toPlainText().toStdString(),
+    EXPECT_EQ(control<QTextEdit>(about, "Memo1").toPlainText().toStdString(),
               "Программа Kelvadrun.exe\n\nНастройка и запуск 1C в пакетном режиме.\n\n"
               "Windows-95/98/2000\n==========");
+    EXPECT_EQ(control<QTextEdit>(about, "Memo1").alignment(), Qt::AlignHCenter);
+    EXPECT_TRUE(control<QTextEdit>(about, "Memo1").isReadOnly());
     QPixmap icon = control<QLabel>(about, "ProgramIcon").pixmap();
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.size(), QSize(64, 64));

@@ -355,6 +355,15 @@ TEST_F(PrmEditorPageTest, ProgramFolderButtonReportsAMissingPrmFolder) {
     EXPECT_THAT(dialogs.texts("error"), ElementsAre(HasSubstr(folder / "PRM/")));
 }
 
+TEST_F(PrmEditorPageTest, StartUpWithoutAPrmFolderShowsTheProgramFolderQuietly) {
+    std::filesystem::remove_all(folder / "PRM");
+    test::ScriptedDialogs quiet;
+    PrmEditorPage fresh(PrmEditorDeps{folder.cp1251(), quiet});
+    fresh.SpeedButton1Click();
+    EXPECT_TRUE(quiet.shown.empty());
+    EXPECT_EQ(control<FolderListBox>(fresh, "DirectoryListBox1").Folder(), folder.cp1251());
+}
+
 TEST_F(PrmEditorPageTest, LoadingAMissingFileEmptiesTheEditor) {
     writePrm("Buh.prm", kStored);
     select("Buh.prm");

@@ -234,10 +234,18 @@ PrmEditorPage::PrmEditorPage(PrmEditorDeps deps, QWidget* parent)
 }
 
 void PrmEditorPage::SpeedButton1Click() {
+    const bool startUp = !pointedAtProgramFolder_;
+    pointedAtProgramFolder_ = true;
     drives_->SetDriveOf(deps_.programDir);
     const std::string folder = deps_.programDir + "PRM/";
-    if (!folders_->SetFolder(folder))
-        deps_.dialogs.ShowError(Ru("Не удается перейти в каталог : ") + folder);
+    if (folders_->SetFolder(folder)) return;
+    // At start-up a program folder on a drive that accepts no new file has no PRM folder; the
+    // page then shows the program folder without a word. Later the user is told.
+    if (startUp) {
+        if (!folders_->SetFolder(deps_.programDir)) folders_->SetFolder(drives_->Drive());
+        return;
+    }
+    deps_.dialogs.ShowError(Ru("Не удается перейти в каталог : ") + folder);
 }
 
 void PrmEditorPage::ShowFirstInnerPage() {

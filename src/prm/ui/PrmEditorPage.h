@@ -71,6 +71,7 @@ class PrmEditorPage : public QWidget {
     void SetBrowsing(bool on);
 
     PrmEditorDeps deps_;
+    bool pointedAtProgramFolder_ = false;
     DriveComboBox* drives_;
     QToolButton* speedButton1_;
     FolderListBox* folders_;
