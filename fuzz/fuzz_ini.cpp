@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/Ini.h"
 
@@ -18,6 +20,65 @@ std::string NameOf(char prefix, uint8_t byte) {
     return name;
 }
 
+// The format as documented in Ini.cpp, written the plain way: split into lines, then look at
+// each line. The fast reader must agree with it on every input.
+bool ReferenceLookup(std::string_view content, std::string_view section, std::string_view key,
+                     std::string& value) {
+    auto fold = [](char c) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || u >= 224) return static_cast<unsigned char>(u - 32);
+        if (u == 184) return static_cast<unsigned char>(168);
+        return u;
+    };
+    auto same = [&](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (fold(a[i]) != fold(b[i])) return false;
+        }
+        return true;
+    };
+    auto trim = [](std::string_view v) {
+        while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+        while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+        return v;
+    };
+    if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < content.size(); ++i) {
+        if (content[i] == '\n' || content[i] == '\r') {
+            lines.push_back(content.substr(start, i - start));
+            if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < content.size()) lines.push_back(content.substr(start));
+    bool in = false;
+    for (std::string_view line : lines) {
+        std::string_view t = trim(line);
+        if (t.empty()) continue;
+        if (t[0] == '[') {
+            size_t close = line.find(']', line.find('['));
+            std::string_view rest = line.substr(line.find('[') + 1);
+            in = same(
+                trim(close == std::string_view::npos ? rest
+                                                     : rest.substr(0, close - line.find('[') - 1)),
+                trim(section));
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (!in || eq == std::string_view::npos) continue;
+        if (!same(trim(line.substr(0, eq)), trim(key))) continue;
+        std::string_view v = trim(line.substr(eq + 1));
+        if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+            v = v.substr(1, v.size() - 2);
+        }
+        value.assign(v.substr(0, 2047));
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,7 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string otherKey = NameOf('j', data[1]);
     const std::string_view content(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-    std::string value, otherBefore, otherAfter;
+    std::string value, expected, otherBefore, otherAfter;
+    const bool found = kelv::IniLookup(content, section, key, value);
+    if (found != ReferenceLookup(content, section, key, expected) || (found && value != expected)) {
+        std::abort();
+    }
     if (kelv::IniLookup(content, section, key, value) && value.size() > 2047) std::abort();
     const bool hadOther = kelv::IniLookup(content, section, otherKey, otherBefore);
 

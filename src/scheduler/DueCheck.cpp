@@ -26,9 +26,10 @@ bool IsDue(std::string_view timeText, std::string_view dateLastExec, const Momen
 }
 
 bool ProfileIsDue(const std::string& profilePath, const Moment& now) {
-    const std::string time = profile::ReadTime(profilePath, DayOfWeekMonday(now));
+    const profile::ProfileSnapshot profile(profilePath);
+    const std::string time = profile.Time(DayOfWeekMonday(now));
     if (time.empty()) return false;
-    return IsDue(time, profile::ReadDateLastExec(profilePath), now);
+    return IsDue(time, profile.DateLastExec(), now);
 }
 
 std::optional<std::size_t> FindDueTask(const std::vector<std::string>& profilePaths,

@@ -22,19 +22,18 @@ std::string TaskLineText(const std::string& comment, const std::string& times,
 }
 
 std::optional<TaskLine> BuildTaskLine(const std::string& profilePath, int today) {
-    if (!FileExists(profilePath)) return std::nullopt;
-    if (!profile::ReadActive(profilePath)) return std::nullopt;
-    const std::string comment = profile::ReadComment(profilePath);
+    const profile::ProfileSnapshot profile(profilePath);
+    if (!profile.Readable() || !profile.Active()) return std::nullopt;
     std::string times;
     bool hasToday = false;
     for (int day = 1; day <= 7; ++day) {
-        const std::string time = profile::ReadTime(profilePath, day);
+        const std::string time = profile.Time(day);
         if (time.empty()) continue;
         times += " " + WeekdayAbbreviation(day) + time;
         if (day == today) hasToday = true;
     }
     if (!hasToday) return std::nullopt;
-    return TaskLine{TaskLineText(comment, times, FileNamePart(profilePath)), profilePath};
+    return TaskLine{TaskLineText(profile.Comment(), times, FileNamePart(profilePath)), profilePath};
 }
 
 std::vector<TaskLine> BuildTaskList(const std::vector<std::string>& profilePaths, int today) {

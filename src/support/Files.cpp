@@ -262,11 +262,6 @@ void WriteFileAtomically(std::string_view path, std::string_view bytes) {
         unlink(temp.c_str());
         throw FileWriteError(pathText);
     }
-    int dirFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
 }
 
 }  // namespace kelv

@@ -66,6 +66,33 @@ void WriteDateLastExec(const std::string& path, const std::string& date) {
     IniWriteStr(path, kAction, kDateLastExec, TrimmedCopy(date));
 }
 
+ProfileSnapshot::ProfileSnapshot(const std::string& path)
+    : readable_(ReadWholeFile(path, content_)) {}
+
+std::string ProfileSnapshot::Value(const char* section, const std::string& key,
+                                   const char* defaultText) const {
+    std::string value;
+    if (!readable_ || !IniLookup(content_, section, key, value)) value = defaultText;
+    TrimSpaces(value);
+    return value;
+}
+
+std::string ProfileSnapshot::Comment() const {
+    return Value(kCommon, kComment, "");
+}
+
+bool ProfileSnapshot::Active() const {
+    return TextToBool(Value(kCommon, kActive, "FALSE"), true);
+}
+
+std::string ProfileSnapshot::Time(int weekdayMonday) const {
+    return Value(kTimeExec, TimeKey(weekdayMonday), "");
+}
+
+std::string ProfileSnapshot::DateLastExec() const {
+    return Value(kAction, kDateLastExec, "");
+}
+
 void WriteWholeProfile(const std::string& path, const ProfileValues& values) {
     IniWriteStr(path, kCommon, kComment, TrimmedCopy(values.comment));
     IniWriteStr(path, kCommon, kInitString, TrimmedCopy(values.initString));

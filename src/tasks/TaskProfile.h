@@ -30,14 +30,34 @@ std::string TimeKey(int weekdayMonday);
 std::string ReadComment(const std::string& path);
 std::string ReadInitString(const std::string& path);
 std::string ReadPrmFile(const std::string& path);  // blanks and double quotes stripped
-bool ReadActive(const std::string& path);           // missing key: no; empty value: yes
-bool ReadInsertDate(const std::string& path);       // missing or empty: yes
-std::string ReadPrefix(const std::string& path);    // SafeFileName form, never empty
-int32_t ReadControlMode(const std::string& path);   // not a number: 0
+bool ReadActive(const std::string& path);          // missing key: no; empty value: yes
+bool ReadInsertDate(const std::string& path);      // missing or empty: yes
+std::string ReadPrefix(const std::string& path);   // SafeFileName form, never empty
+int32_t ReadControlMode(const std::string& path);  // not a number: 0
 std::string ReadTime(const std::string& path, int weekdayMonday);  // trimmed, as stored
 std::string ReadDateLastExec(const std::string& path);             // trimmed, as stored
 
 void WriteDateLastExec(const std::string& path, const std::string& date);
+
+// One reading of a profile file for a reader that needs several keys at once (the task list,
+// the minute check). Each key reads by the same rule as its reader above; a missing or
+// unreadable file gives the defaults.
+class ProfileSnapshot {
+  public:
+    explicit ProfileSnapshot(const std::string& path);
+
+    bool Readable() const { return readable_; }  // a regular file that could be read
+    std::string Comment() const;
+    bool Active() const;
+    std::string Time(int weekdayMonday) const;
+    std::string DateLastExec() const;
+
+  private:
+    std::string Value(const char* section, const std::string& key, const char* defaultText) const;
+
+    std::string content_;
+    bool readable_ = false;
+};
 
 // What the editor writes when it saves a whole profile, in the stored order.
 struct ProfileValues {

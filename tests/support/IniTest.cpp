@@ -121,5 +121,29 @@ TEST(IniFile, WriteWhereAFolderStandsRaisesTheError) {
     }
 }
 
+TEST(IniFile, WriteIntoAMissingFolderRaisesTheError) {
+    ScratchFolder dir;
+    // The probe passes (the folder above exists), the system then refuses the file.
+    EXPECT_THROW(IniWriteStr(dir / "missing/p.ini", "S", "k", "v"), FileWriteError);
+    EXPECT_THROW(IniWriteInt(dir / "missing/p.ini", "S", "k", 1), FileWriteError);
+    EXPECT_THROW(IniWriteBool(dir / "missing/p.ini", "S", "k", true), FileWriteError);
+}
+
+TEST(IniFile, BlankPathWritesNothing) {
+    EXPECT_NO_THROW(IniWriteStr("", "S", "k", "v"));
+    EXPECT_NO_THROW(IniWriteInt("   ", "S", "k", 1));
+}
+
+TEST(IniLookup, NamesThatNoLineCanHoldAreNotFound) {
+    const std::string content = "[S]\r\na=b=c\r\n[x]y]\r\nk=1\r\n";
+    std::string v;
+    EXPECT_FALSE(IniLookup(content, "S", "a=b", v));
+    ASSERT_TRUE(IniLookup(content, "S", "a", v));
+    EXPECT_EQ(v, "b=c");
+    ASSERT_TRUE(IniLookup(content, "x", "k", v));  // the name ends at the first "]"
+    EXPECT_EQ(v, "1");
+    EXPECT_FALSE(IniLookup(content, "S", "a\r\nk", v));
+}
+
 }  // namespace
 }  // namespace kelv

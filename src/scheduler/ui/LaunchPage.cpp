@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -31,6 +32,17 @@ namespace kelv {
 namespace {
 
 constexpr int kTimer2Interval = 60000;
+
+// The minute of the scan; KELV_SCAN_INTERVAL_MS (100 to 60000) shortens it for trials and for
+// the tests that run the program itself, whose clock cannot hurry Qt's timers.
+int ScanInterval() {
+    const char* text = std::getenv("KELV_SCAN_INTERVAL_MS");
+    if (!text || !*text) return kTimer2Interval;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || value < 100 || value > kTimer2Interval) return kTimer2Interval;
+    return static_cast<int>(value);
+}
 constexpr int kTimer1Interval = 1000;
 constexpr uint16_t kShowWindow = 5;  // SW_SHOW; has no meaning here
 constexpr int kProfilePathRole = Qt::UserRole;
@@ -138,7 +150,7 @@ void LaunchPage::BuildControls() {
     listLayout->addWidget(listTask_, 1);
     gauge1_ = new QProgressBar(groupBox11_);
     gauge1_->setObjectName("Gauge1");
-    gauge1_->setRange(0, kTimer2Interval);
+    gauge1_->setRange(0, ScanInterval());
     gauge1_->setValue(0);
     gauge1_->setTextVisible(false);
     listLayout->addWidget(gauge1_);
@@ -157,7 +169,7 @@ void LaunchPage::BuildControls() {
 
     timer2_ = new QTimer(this);
     timer2_->setObjectName("Timer2");
-    timer2_->setInterval(kTimer2Interval);
+    timer2_->setInterval(ScanInterval());
     connect(timer2_, &QTimer::timeout, this, [this] { Timer2Timer(); });
 }
 

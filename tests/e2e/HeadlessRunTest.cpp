@@ -1,0 +1,125 @@
+// The built program, run headless in a folder whose path holds a blank, under a faked clock,
+// with the stand-in configurator.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e/Process.h"
+#include "scheduler/SchedulerFixtures.h"
+
+namespace kelv::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start) + "<no line end>");
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+TEST(HeadlessRun, LaunchesTheStandInWaitsAndRecordsTheRun) {
+    const std::string faketime = FaketimeLibrary();
+    if (faketime.empty()) GTEST_SKIP() << "libfaketime is not installed (scripts/setup.sh)";
+    TempFolder folder("kelv e2e");
+    namespace fs = std::filesystem;
+    for (const char* sub : {"TASK", "PRM", "ZIP"}) fs::create_directory(folder / sub);
+    const std::string program = folder / "kelvadrun-e2e";
+    fs::copy_file(KELVADRUN_BIN, program);
+    WriteFile(folder / "Kelvadrun.ini", "[1C]\r\n1C-exe=\"" + std::string(STANDIN_BIN) +
+                                            "\"\r\n[COOMON]\r\nExecTasksWithStart=1\r\n");
+    const std::string prm = folder / "PRM/base 1.prm";
+    WritePrm(prm, {folder / "ZIP/old.log", folder / "ZIP/old.zip", folder / "ZIP/oldcopy.zip"});
+    ProfileSpec spec;
+    spec.comment = "Основная база";
+    spec.initString = "/DC:\\base /NAdmin /Psecret";
+    spec.prmFile = prm;
+    spec.prefix = "b1";
+    spec.controlMode = "1";
+    spec.times = {{1, "10:00"}};
+    const std::string profile = folder / "TASK/base 1.ini";
+    WriteProfile(profile, spec);
+
+    const std::string protocolFile = folder / "~31_03_2003_log.txt";
+    const std::string unload = folder / "ZIP/b1_1C_vygruzka_31_03_2003.zip";
+    {
+        Process run({program, "--headless"},
+                    {{"LD_PRELOAD", faketime},
+                     {"FAKETIME", "@2003-03-31 09:59:57"},
+                     {"TZ", "UTC"},
+                     {"KELV_SCAN_INTERVAL_MS", "1000"},
+                     {"FAKE1C_RECORD", folder / "args.txt"},
+                     {"FAKE1C_GROW_MS", "1500"}},
+                    folder / "stdout.txt");
+        const bool ended = WaitFor(
+            [&] {
+                return Cp1251ToUtf8(ReadFile(protocolFile)).find("Окончание: ") !=
+                       std::string::npos;
+            },
+            std::chrono::seconds(40));
+        run.Signal(SIGTERM);
+        int status = -1;
+        ASSERT_TRUE(run.Wait(std::chrono::seconds(15), &status)) << "no orderly close on SIGTERM";
+        ASSERT_TRUE(ended) << "the run never ended; standard output:\n"
+                           << ReadFile(folder / "stdout.txt")
+                           << ReadFile(folder / "stdout.txt.err");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+
+    // What the stand-in received: an argument vector, the blank inside the path kept.
+    EXPECT_EQ(ReadFile(folder / "args.txt"),
+              "CONFIG\n/DC:\\base\n/NAdmin\n/Psecret\n/@" + prm + "\n\n");
+    // The rewritten batch file: dated names in the old folders, one pair of quotes each.
+    const std::string prmText = ReadFile(prm);
+    EXPECT_THAT(prmText, HasSubstr("UnloadToFile=\"" + unload + "\"\r\n"));
+    EXPECT_THAT(prmText,
+                HasSubstr("SaveToFile=\"" + folder / "ZIP/b1_1C_copy_31_03_2003.zip\"\r\n"));
+    EXPECT_THAT(prmText, HasSubstr("Output=\"" + folder / "ZIP/b1_1C_LOG_31_03_2003.log\"\r\n"));
+    EXPECT_THAT(ReadFile(profile), HasSubstr("DateLastExec=31.03.2003\r\n"));
+    EXPECT_EQ(fs::file_size(unload), 4096u);
+    EXPECT_THAT(ReadFile(folder / "ZIP/b1_1C_LOG_31_03_2003.log"), HasSubstr("Done."));
+
+    const std::string log = Cp1251ToUtf8(ReadFile(protocolFile));
+    EXPECT_THAT(log, Not(HasSubstr("secret")));
+    auto lines = SplitCrLf(log);
+    auto at = std::find(lines.begin(), lines.end(), "======= <Запуск_процесса> =======");
+    ASSERT_NE(at, lines.end()) << log;
+    std::vector<std::string> run(at, lines.end());
+    ASSERT_GE(run.size(), 20u) << log;
+    EXPECT_THAT(run[1], ::testing::StartsWith("Начало: 31.03.2003 10:00:"));
+    EXPECT_EQ(run[2], "<<<   Основная база -> Пн-10:00  {{base 1.ini}}   >>>");
+    EXPECT_EQ(run[3], "Строка инициализации 1С    : \"" + std::string(STANDIN_BIN) +
+                          "\" CONFIG /DC:\\base /NAdmin /P**** /@\"" + prm + "\"");
+    EXPECT_EQ(run[4], "Настройка запуска в  файле : " + profile);
+    EXPECT_EQ(run[6], "Файл-архив выгрузки        : " + unload);
+    EXPECT_EQ(run[10], "    Файл НЕнулевой длины : " + unload);
+    EXPECT_EQ(run[12], "Флаг запуска установлен на : 31.03.2003");
+    EXPECT_THAT(run[13],
+                ::testing::StartsWith("Сканирование списка задач приостановлено : 31.03.2003"));
+    EXPECT_EQ(run[14], "Окончание ожидания. Размер файла=4096  -> " + unload);
+    EXPECT_THAT(run[15],
+                ::testing::StartsWith("Сканирование списка задач продолжено : 31.03.2003"));
+    EXPECT_THAT(run[16], ::testing::StartsWith("Окончание: 31.03.2003"));
+    EXPECT_EQ(run[17], std::string(33, '='));
+    EXPECT_THAT(run[run.size() - 2],
+                ::testing::StartsWith("ВЫХОД ИЗ ПРОГРАММЫ  Kelvadrun  : 31.03.2003"));
+    EXPECT_EQ(run.back(), std::string(63, '*'));
+    // Launched once only, though the scan went on after the run.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "======= <Запуск_процесса> ======="), 1);
+}
+
+}  // namespace
+}  // namespace kelv::test
