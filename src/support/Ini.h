@@ -1,6 +1,11 @@
 #pragma once
 // INI files: names matched without regard to case, values of at most 2047 characters, one
 // pair of enclosing quotes removed on reading; unknown lines kept, CR LF written.
+// Lines may end in CR LF, LF or CR; the first key of a name in a section of that name counts.
+// A write changes only the value of that key's line (the line keeps its spelling of the key),
+// puts a new key after the last key line of its section and a new section at the end, and
+// replaces the file atomically. A file that cannot be read (a folder, a pipe, no read right)
+// reads as defaults and is never written over: the write throws FileWriteError.
 
 #include <cstdint>
 #include <string>

@@ -113,7 +113,6 @@ TEST(MainWindow, FirstStartInAnEmptyFolder) {
                 ElementsAre("", kStars, "ЗАПУСК ПРОГРАММЫ  Kelvadrun  : 31.03.2003 09:59:00"));
     EXPECT_EQ(p.protocolFileLines(), p.protocolLines());
 
-    if (!w.findChild<QWidget*>("ListTask")) GTEST_SKIP() << "the launch page is not built yet";
     EXPECT_EQ(control<QListWidget>(w, "ListTask").count(), 0);
     EXPECT_FALSE(w.launchPage().IsScanning());
     EXPECT_TRUE(control<QAbstractButton>(w, "SpeedButton7").isEnabled());
@@ -173,7 +172,6 @@ TEST(MainWindow, SettingsRoundTrip) {
     EXPECT_FALSE(again.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
     EXPECT_TRUE(control<QCheckBox>(again, "CheckBox100").isChecked());
     // Scanning is on at once, but its line went with the opening of the protocol.
-    if (!again.findChild<QWidget*>("ListTask")) GTEST_SKIP() << "the launch page is not built yet";
     EXPECT_TRUE(again.launchPage().IsScanning());
     EXPECT_THAT(p.protocolLines(), Not(Contains(StartsWith("Запуск сканирования"))));
     EXPECT_THAT(Last(p.protocolLines(), 3),
@@ -216,7 +214,6 @@ TEST(MainWindow, AutoStartReadsAnyIntegerButZeroAsOn) {
                   std::string("[COOMON]\r\nExecTasksWithStart=") + stored + "\r\n");
         TForm1& w = p.start();
         EXPECT_EQ(control<QCheckBox>(w, "CheckBox100").isChecked(), on) << stored;
-        if (!w.findChild<QWidget*>("ListTask")) continue;  // the launch page is not built yet
         EXPECT_EQ(w.launchPage().IsScanning(), on) << stored;
     }
 }

@@ -48,17 +48,33 @@ bool HasZombieChild() {
     return info.si_pid != 0;
 }
 
+// Starts the line with a pipe open as descriptor 9 of the program, and gives back what the
+// program wrote there until it ended (the read ends when the last writer closes it).
+std::string StartAndCollect(const std::string& line, StartOutcome& outcome) {
+    int p[2];
+    if (pipe(p) != 0) return "<no pipe>";
+    const int saved = dup(9);
+    dup2(p[1], 9);
+    close(p[1]);
+    outcome = StartCommandLine(line);
+    close(9);
+    if (saved >= 0) {
+        dup2(saved, 9);
+        close(saved);
+    }
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    close(p[0]);
+    return out;
+}
+
 TEST(StartCommandLine, StartsTheProgramWithItsArguments) {
-    ScratchFolder dir;
-    const std::string out = dir / "out.txt";
-    const std::string done = dir / "done";
-    // The started program writes its arguments, then marks it has finished.
-    const std::string line = "/bin/sh -c \"printf '%s|' \\\"$@\\\" > " + out + "; touch " + done +
-                             "\" sh \"a b\" c\\\"d";
-    StartOutcome r = StartCommandLine(line);
+    StartOutcome r;
+    const std::string out =
+        StartAndCollect("/bin/sh -c \"printf '%s|' \\\"$@\\\" >&9\" sh \"a b\" c\\\"d", r);
     ASSERT_TRUE(r.started) << r.errorCode;
-    for (int i = 0; i < 500 && !std::filesystem::exists(done); ++i) usleep(10000);
-    EXPECT_EQ(ReadBytes(out), "a b|c\"d|");
+    EXPECT_EQ(out, "a b|c\"d|");
     EXPECT_FALSE(HasZombieChild());
 }
 
@@ -93,15 +109,23 @@ namespace kelv {
 namespace {
 
 TEST(StartCommandLine, HandsRussianArgumentsOverAsUtf8) {
-    test::ScratchFolder dir;
-    const std::string out = dir / "out.txt";
-    const std::string done = dir / "done";
+    StartOutcome r;
     // "\xC1\xF3\xF5" is "Бух" in Windows-1251.
-    const std::string line =
-        "/bin/sh -c \"printf %s \\\"$1\\\" > " + out + "; touch " + done + "\" sh \xC1\xF3\xF5";
-    ASSERT_TRUE(StartCommandLine(line).started);
-    for (int i = 0; i < 500 && !std::filesystem::exists(done); ++i) usleep(10000);
-    EXPECT_EQ(test::ReadBytes(out), "Бух");
+    const std::string out =
+        StartAndCollect("/bin/sh -c \"printf %s \\\"$1\\\" >&9\" sh \xC1\xF3\xF5", r);
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(out, "Бух");
+}
+
+TEST(StartCommandLine, TheProgramRunsInASessionOfItsOwn) {
+    StartOutcome r;
+    const std::string out = StartAndCollect("/bin/sh -c \"ps -o sid= -p $$ >&9; echo $$ >&9\"", r);
+    ASSERT_TRUE(r.started);
+    // ps may be missing; the session id then cannot be checked.
+    const size_t nl = out.find('\n');
+    if (nl == std::string::npos || out.find('\n', nl + 1) == std::string::npos)
+        GTEST_SKIP() << "no ps";
+    EXPECT_EQ(std::stol(out.substr(0, nl)), std::stol(out.substr(nl + 1))) << out;
 }
 
 TEST(StartCommandLine, ManyStartsLeaveNoZombie) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,28 @@ TEST(AcquireInstanceLock, SecondHolderSeesAlreadyRunning) {
     waitpid(child, &status, 0);
     EXPECT_EQ(AcquireInstanceLock(name), InstanceLock::Acquired);
     EXPECT_EQ(AcquireInstanceLock(name), InstanceLock::AlreadyRunning);
+}
+
+TEST(AcquireInstanceLock, FallsBackWhenTheRuntimeFolderTakesNoFile) {
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = old ? old : "";
+    setenv("XDG_RUNTIME_DIR", "/proc", 1);  // no file can be made there, not even by root
+    const InstanceLock first = AcquireInstanceLock(UniqueName("fallback"));
+    const InstanceLock second = AcquireInstanceLock(UniqueName("fallback"));
+    if (old) {
+        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    EXPECT_EQ(first, InstanceLock::Acquired);
+    EXPECT_EQ(second, InstanceLock::AlreadyRunning);
+}
+
+TEST(AcquireInstanceLock, ANameCannotLeadOutOfTheFolder) {
+    // Only the file name part counts: both name the same lock.
+    const std::string name = UniqueName("path");
+    EXPECT_EQ(AcquireInstanceLock("/usr/bin/" + name), InstanceLock::Acquired);
+    EXPECT_EQ(AcquireInstanceLock("../../" + name), InstanceLock::AlreadyRunning);
 }
 
 }  // namespace
