@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 #include "platform/Clock.h"
@@ -23,6 +24,7 @@
 #include "platform/widgets/FolderListBox.h"
 #include "platform/widgets/Glyphs.h"
 #include "platform/widgets/Palette.h"
+#include "platform/widgets/WrappingCheckBox.h"
 #include "platform/widgets/WriteErrorGuard.h"
 #include "support/Cp1251.h"
 #include "support/DateTime.h"
@@ -87,6 +89,7 @@ PrmEditorPage::PrmEditorPage(PrmEditorDeps deps, QWidget* parent)
     auto* pageLayout = new QVBoxLayout(this);
     pageLayout->setContentsMargins(2, 2, 2, 2);
     auto* vertical = MakeSplitter(Qt::Vertical, this, "SplitterPrmVertical");
+    vertical_ = vertical;
     pageLayout->addWidget(vertical);
     auto* upper = MakeSplitter(Qt::Horizontal, vertical, "SplitterPrmUpper");
 
@@ -148,22 +151,28 @@ PrmEditorPage::PrmEditorPage(PrmEditorDeps deps, QWidget* parent)
     auto* editLayout = new QVBoxLayout(groupEdit);
     editLayout->setContentsMargins(3, 2, 3, 3);
     editLayout->setSpacing(2);
-    auto* tools = new QHBoxLayout();
+    tn2_ = new QTabWidget(groupEdit);
+    tn2_->setObjectName(QStringLiteral("TN2"));
+    QFont compact = tn2_->font();
+    if (compact.pointSizeF() > 8) compact.setPointSizeF(compact.pointSizeF() - 1);
+    tn2_->setFont(compact);
+    // The tool bar stands at the left of the tabs' row, so the pages keep their height.
+    auto* toolBar = new QWidget(tn2_);
+    toolBar->setObjectName(QStringLiteral("PanelPrmTools"));
+    auto* tools = new QHBoxLayout(toolBar);
+    tools->setContentsMargins(0, 0, 6, 0);
     tools->setSpacing(1);
-    sbNew_ = MakeGlyphButton(groupEdit, "SB_New", Glyph::New, Ru("Новый файл"));
-    sbEdit_ = MakeGlyphButton(groupEdit, "SB_Edit", Glyph::Edit, Ru("Открыть для редактирования"));
-    sbSave_ = MakeGlyphButton(groupEdit, "SB_Save", Glyph::Save, Ru("Сохранить в файл на диск"));
-    sbEsc_ = MakeGlyphButton(groupEdit, "SB_Esc", Glyph::Cancel, Ru("Отказ от изменений"));
+    sbNew_ = MakeGlyphButton(toolBar, "SB_New", Glyph::New, Ru("Новый файл"));
+    sbEdit_ = MakeGlyphButton(toolBar, "SB_Edit", Glyph::Edit, Ru("Открыть для редактирования"));
+    sbSave_ = MakeGlyphButton(toolBar, "SB_Save", Glyph::Save, Ru("Сохранить в файл на диск"));
+    sbEsc_ = MakeGlyphButton(toolBar, "SB_Esc", Glyph::Cancel, Ru("Отказ от изменений"));
     for (QToolButton* button : {sbNew_, sbEdit_, sbSave_, sbEsc_}) tools->addWidget(button);
-    tools->addStretch(1);
-    editLayout->addLayout(tools);
+    tn2_->setCornerWidget(toolBar, Qt::TopLeftCorner);
     connect(sbNew_, &QToolButton::clicked, this, &PrmEditorPage::SB_NewClick);
     connect(sbEdit_, &QToolButton::clicked, this, &PrmEditorPage::SB_EditClick);
     connect(sbSave_, &QToolButton::clicked, this, &PrmEditorPage::SB_SaveClick);
     connect(sbEsc_, &QToolButton::clicked, this, &PrmEditorPage::SB_EscClick);
 
-    tn2_ = new QTabWidget(groupEdit);
-    tn2_->setObjectName(QStringLiteral("TN2"));
     editLayout->addWidget(tn2_, 1);
     std::map<std::string, QVBoxLayout*> pages;
     for (const char* section :
@@ -171,11 +180,12 @@ PrmEditorPage::PrmEditorPage(PrmEditorDeps deps, QWidget* parent)
         auto* scroll = new QScrollArea(tn2_);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* inner = new QWidget(scroll);
         inner->setObjectName(QStringLiteral("TabPage_%1").arg(QString::fromLatin1(section)));
         auto* layout = new QVBoxLayout(inner);
         layout->setContentsMargins(4, 3, 4, 3);
-        layout->setSpacing(1);
+        layout->setSpacing(0);
         scroll->setWidget(inner);
         tn2_->addTab(scroll, QStringLiteral("[%1]").arg(QString::fromLatin1(section)));
         pages[section] = layout;
@@ -186,7 +196,7 @@ PrmEditorPage::PrmEditorPage(PrmEditorDeps deps, QWidget* parent)
         QWidget* page = layout->parentWidget();
         const QString caption = ToQt(Ru(Captions().at(key.control)));
         if (key.kind == prm::ValueKind::Flag) {
-            auto* box = new QCheckBox(caption, page);
+            auto* box = new WrappingCheckBox(caption, page);
             box->setObjectName(QString::fromLatin1(key.control));
             checks_[i] = box;
             layout->addWidget(box);
@@ -224,9 +234,11 @@ PrmEditorPage::PrmEditorPage(PrmEditorDeps deps, QWidget* parent)
 
     vertical->addWidget(upper);
     vertical->addWidget(groupEdit);
-    vertical->setStretchFactor(0, 2);
-    vertical->setStretchFactor(1, 3);
-    vertical->setSizes({150, 260});
+    vertical->setStretchFactor(0, 0);
+    vertical->setStretchFactor(1, 1);
+    for (QWidget* list : std::initializer_list<QWidget*>{folders_, files_, re1_})
+        list->setMinimumHeight(30);
+    vertical->setSizes({118, 292});
 
     SetBrowsing(true);
     SetPrmEditMode(false);
@@ -246,6 +258,16 @@ void PrmEditorPage::SpeedButton1Click() {
         return;
     }
     deps_.dialogs.ShowError(Ru("Не удается перейти в каталог : ") + folder);
+}
+
+void PrmEditorPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (sized_) return;
+    sized_ = true;
+    // The editor gets most of the height, so that the longest inner page fits.
+    const int height = this->height() - 4;  // the splitter fills the page
+    const int upper = std::max(110, height * 36 / 100);
+    vertical_->setSizes({upper, std::max(0, height - upper)});
 }
 
 void PrmEditorPage::ShowFirstInnerPage() {

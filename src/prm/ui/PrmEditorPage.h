@@ -9,6 +9,7 @@
 #include "prm/PrmFile.h"
 
 class QCheckBox;
+class QSplitter;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
@@ -65,6 +66,9 @@ class PrmEditorPage : public QWidget {
     // The values the editor's controls hold.
     prm::Values EditorValues() const;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void SetEditorValues(const prm::Values& values);
     void Pick(QLineEdit* edit, int filterIndex);
@@ -72,6 +76,7 @@ class PrmEditorPage : public QWidget {
 
     PrmEditorDeps deps_;
     bool pointedAtProgramFolder_ = false;
+    bool sized_ = false;
     DriveComboBox* drives_;
     QToolButton* speedButton1_;
     FolderListBox* folders_;
@@ -82,6 +87,7 @@ class PrmEditorPage : public QWidget {
     QToolButton* sbSave_;
     QToolButton* sbEsc_;
     QTabWidget* tn2_;
+    QSplitter* vertical_;
     // The control of each value, in the order of prm::ValueKeys(): a check box for a flag,
     // an edit otherwise.
     std::array<QCheckBox*, prm::kValueCount> checks_{};

@@ -15,6 +15,7 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
@@ -186,13 +187,18 @@ TaskEditorPage::TaskEditorPage(TaskEditorDeps deps, QWidget* parent)
         ToQt(Ru("Контроль окончания процесса (в этой версии не поддерживается) : ")), groupProfile);
     rg1_->setObjectName(QStringLiteral("RG1_55"));
     auto* modes = new QGridLayout(rg1_);
-    modes->setContentsMargins(4, 1, 4, 2);
+    modes->setContentsMargins(2, 1, 2, 2);
     modes->setVerticalSpacing(1);
+    modes->setHorizontalSpacing(2);
+    // The items take a point less than the page, so that three columns fit beside the list.
+    QFont compact = rg1_->font();
+    if (compact.pointSizeF() > 8) compact.setPointSizeF(compact.pointSizeF() - 1);
     rg1Buttons_ = new QButtonGroup(rg1_);
     const char* items[5] = {"Не контролировать", "По файлу Выгрузки", "По файлу Копиров.",
                             "По одному из файлов", "По обоим файлам"};
     for (int i = 0; i < 5; ++i) {
         auto* radio = new QRadioButton(ToQt(Ru(items[i])), rg1_);
+        radio->setFont(compact);
         radio->setObjectName(QStringLiteral("RG1_55_%1").arg(i));
         rg1Buttons_->addButton(radio, i);
         modes->addWidget(radio, i / 3, i % 3);
@@ -204,7 +210,7 @@ TaskEditorPage::TaskEditorPage(TaskEditorDeps deps, QWidget* parent)
     splitter->addWidget(groupProfile);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({150, 470});
+    splitter_ = splitter;
 
     SetControlModeIndex(0);
     sbEdit_->setEnabled(false);
@@ -438,6 +444,16 @@ void TaskEditorPage::ListKelvtask_55DblClick() {
     }
     TrimSpaces(time);
     SetRow(row, WeekdayRowLabels()[static_cast<size_t>(row)] + time, !time.empty());
+}
+
+void TaskEditorPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (sized_) return;
+    sized_ = true;
+    // The profile gets the room its three columns of control modes need.
+    const int width = this->width() - 4;  // the splitter fills the page
+    const int list = std::max(90, std::min(180, width * 18 / 100));
+    splitter_->setSizes({list, std::max(0, width - list)});
 }
 
 bool TaskEditorPage::eventFilter(QObject* watched, QEvent* event) {

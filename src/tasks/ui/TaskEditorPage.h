@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QSplitter;
 class QToolButton;
 
 namespace kelv {
@@ -61,6 +62,7 @@ class TaskEditorPage : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     std::string TaskFolder() const { return deps_.programDir + "TASK/"; }
@@ -77,7 +79,9 @@ class TaskEditorPage : public QWidget {
     // The last-launch text the last successful load found in the file.
     std::string loadedDateLastExec_;
     bool loaded_ = false;
+    bool sized_ = false;
 
+    QSplitter* splitter_;
     FileListBox* listFiles_;
     QToolButton* sbNew_;
     QToolButton* sbEdit_;
