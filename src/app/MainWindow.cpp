@@ -100,6 +100,8 @@ TForm1::TForm1(std::string programDir, Dialogs& dialogs, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    // The pages go while the protocol they write to still exists.
+    delete takeCentralWidget();
     if (KelvApplication::ErrorDialogs() == &dialogs_) KelvApplication::SetErrorDialogs(nullptr);
 }
 

@@ -86,6 +86,21 @@ TEST(ProgramProcess, SecondCopyIsRefusedAlsoFromAnotherFolderAndAnotherNameRuns)
     EXPECT_EQ(first.wait(), 0) << first.err();
 }
 
+TEST(ProgramProcess, HeadlessRunsOnWhenNobodyReadsItsOutput) {
+    TempFolder folder("kelv-pipe");
+    ChildProcess program(CopyProgram(folder, UniqueName("kelvadrun-pipe")), {"--headless"}, {},
+                         folder.path(), /*closedStdout=*/true);
+    // The start banner has been written to the protocol, and so to standard output.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ProtocolFileText(folder).find(Ru(kStartBanner)) == std::string::npos &&
+           program.running() && std::chrono::steady_clock::now() < deadline)
+        usleep(10000);
+    ASSERT_TRUE(program.running()) << program.err();
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(), 0) << program.err();
+    EXPECT_THAT(ProtocolFileText(folder), HasSubstr(Ru(kExitBanner)));
+}
+
 class ProgramSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(ProgramSignal, ClosesTheWindowInOrderWithStatusZero) {
