@@ -101,6 +101,25 @@ TEST(ProgramProcess, HeadlessRunsOnWhenNobodyReadsItsOutput) {
     EXPECT_THAT(ProtocolFileText(folder), HasSubstr(Ru(kExitBanner)));
 }
 
+TEST(ProgramProcess, KilledProgramKeepsTheSettingsOfItsLastClose) {
+    TempFolder folder("kelv-kill");
+    const std::string program = CopyProgram(folder, UniqueName("kelvadrun-kill"));
+    {
+        ChildProcess once(program, {"--headless"}, {"KELV_EXIT_AFTER_STARTUP=1"}, folder.path());
+        ASSERT_EQ(once.wait(), 0) << once.err();
+    }
+    ChildProcess killed(program, {"--headless"}, {}, folder.path());
+    ASSERT_TRUE(WaitForOutput(killed, kStartBanner)) << killed.err();
+    killed.signal(SIGKILL);
+    EXPECT_EQ(killed.wait(), 128 + SIGKILL);
+    const std::string ini = ReadFile(folder / "Kelvadrun.ini");
+    EXPECT_THAT(ini, HasSubstr("LastQuit=\r\n"));
+    EXPECT_THAT(ini, HasSubstr("ExecTasksWithStart=0\r\n"));
+    // The lock went with the killed process: the next start runs.
+    ChildProcess next(program, {"--headless"}, {"KELV_EXIT_AFTER_STARTUP=1"}, folder.path());
+    EXPECT_EQ(next.wait(), 0) << next.err();
+}
+
 class ProgramSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(ProgramSignal, ClosesTheWindowInOrderWithStatusZero) {
