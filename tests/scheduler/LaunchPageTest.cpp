@@ -397,5 +397,29 @@ TEST_F(LaunchPageTest, ABatchFileThatRefusesTheNewNamesIsPassedOver) {
     EXPECT_TRUE(Timer2().isActive());
 }
 
+TEST_F(LaunchPageTest, DamagedBatchFilesNeverStopTheScheduler) {
+    for (const char* name : {"garbage", "empty", "dangling", "huge", "good"})
+        AddTask(name, At("10:00"));
+    WriteFile(folder / "PRM/garbage.prm", std::string("\0\xff[GENERAL\n=\r\r[[\0UnloadToFile", 26));
+    WriteFile(folder / "PRM/empty.prm", "");
+    std::filesystem::remove(folder / "PRM/dangling.prm");
+    ASSERT_EQ(
+        symlink((folder / "PRM/nowhere/x.prm").c_str(), (folder / "PRM/dangling.prm").c_str()), 0);
+    WriteFile(folder / "PRM/huge.prm",
+              "[GENERAL]\r\nOutput=\"" + std::string(4 * 1024 * 1024, 'h') + "\"\r\n");
+    Page().SpeedButton9Click();
+    Page().SpeedButton7Click();
+    for (int minute = 0; minute < 6; ++minute) {
+        clock.set("31.03.2003 10:0" + std::to_string(minute) + ":00");
+        Page().Timer2Timer();
+        EXPECT_TRUE(Timer2().isActive());
+    }
+    std::vector<std::string> good;
+    for (const auto& line : started)
+        if (line.find("/PRM/good.prm") != std::string::npos) good.push_back(line);
+    EXPECT_EQ(good.size(), 1u);
+    EXPECT_LE(started.size(), 6u);  // at most one per tick
+}
+
 }  // namespace
 }  // namespace kelv::test
