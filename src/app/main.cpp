@@ -40,7 +40,17 @@ void PrintToStdout(const std::string& cp1251Line) {
 
 int main(int argc, char** argv) {
     const bool headless = HasArgument(argc, argv, "--headless");
-    if (headless) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (headless) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+               !std::getenv("QT_QPA_PLATFORM")) {
+        // Without this the toolkit ends the program with an abort and a core dump.
+        std::fputs(
+            "kelvadrun: no desktop found (DISPLAY is not set); on a machine without a "
+            "desktop start it with --headless\n",
+            stderr);
+        return 1;
+    }
     const char* exitAfterStartUp = std::getenv("KELV_EXIT_AFTER_STARTUP");
     const bool closeAfterStartUp = exitAfterStartUp && std::strcmp(exitAfterStartUp, "1") == 0;
 

@@ -29,9 +29,17 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     for (auto& a : argStore) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // An entry without "=" removes that variable; the others replace or add theirs.
+    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-    envStore.insert(envStore.end(), env.begin(), env.end());
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const auto& wanted : env) replaced = replaced || nameOf(wanted) == nameOf(entry);
+        if (!replaced) envStore.push_back(entry);
+    }
+    for (const auto& wanted : env)
+        if (wanted.find('=') != std::string::npos) envStore.push_back(wanted);
     std::vector<char*> envp;
     for (auto& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -120,6 +120,15 @@ TEST(ProgramProcess, KilledProgramKeepsTheSettingsOfItsLastClose) {
     EXPECT_EQ(next.wait(), 0) << next.err();
 }
 
+TEST(ProgramProcess, WithoutDesktopSaysSoAndEnds) {
+    TempFolder folder("kelv-nodesk");
+    ChildProcess program(CopyProgram(folder, UniqueName("kelvadrun-nodesk")), {},
+                         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, folder.path());
+    EXPECT_EQ(program.wait(), 1);
+    EXPECT_THAT(program.err(), HasSubstr("--headless"));
+    EXPECT_FALSE(Exists(folder / "Kelvadrun.ini"));
+}
+
 class ProgramSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(ProgramSignal, ClosesTheWindowInOrderWithStatusZero) {
