@@ -100,6 +100,8 @@ TForm1::TForm1(std::string programDir, Dialogs& dialogs, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    // The pages go while the protocol they write to still exists.
+    delete takeCentralWidget();
     if (KelvApplication::ErrorDialogs() == &dialogs_) KelvApplication::SetErrorDialogs(nullptr);
 }
 
@@ -152,11 +154,14 @@ void TForm1::DeferredStartUp() {
     settingsPage_->Show(values);
     ApplyWindowState(settingsPage_->RG1().ItemIndex());
 
-    prmEditorPage_->SpeedButton1Click();
-    taskEditorPage_->PointAt(programDir_ + "TASK/");
-    launchPage_->SpeedButton9Click();
-    if (settingsPage_->CheckBox100().isChecked()) launchPage_->SpeedButton7Click();
-    protocol_->Open();
+    // A step that fails is shown and the later steps still run: the program always comes up
+    // with its task list and its protocol opened.
+    GuardedCall(dialogs_, [this] { prmEditorPage_->SpeedButton1Click(); });
+    GuardedCall(dialogs_, [this] { taskEditorPage_->PointAt(programDir_ + "TASK/"); });
+    GuardedCall(dialogs_, [this] { launchPage_->SpeedButton9Click(); });
+    if (settingsPage_->CheckBox100().isChecked())
+        GuardedCall(dialogs_, [this] { launchPage_->SpeedButton7Click(); });
+    GuardedCall(dialogs_, [this] { protocol_->Open(); });
     emit startupFinished();
 }
 

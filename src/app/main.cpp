@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,10 @@ int main(int argc, char** argv) {
     if (headless) qputenv("QT_QPA_PLATFORM", "offscreen");
     const char* exitAfterStartUp = std::getenv("KELV_EXIT_AFTER_STARTUP");
     const bool closeAfterStartUp = exitAfterStartUp && std::strcmp(exitAfterStartUp, "1") == 0;
+
+    // A reader of standard output that goes away must not end the program; a started program
+    // gets the default back (the starter resets it).
+    std::signal(SIGPIPE, SIG_IGN);
 
     kelv::KelvApplication app(argc, argv);
     std::unique_ptr<kelv::Dialogs> dialogs;

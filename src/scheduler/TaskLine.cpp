@@ -24,15 +24,12 @@ std::string TaskLineText(const std::string& comment, const std::string& times,
 std::optional<TaskLine> BuildTaskLine(const std::string& profilePath, int today) {
     const profile::ProfileSnapshot profile(profilePath);
     if (!profile.Readable() || !profile.Active()) return std::nullopt;
+    if (profile.Time(today).empty()) return std::nullopt;
     std::string times;
-    bool hasToday = false;
     for (int day = 1; day <= 7; ++day) {
         const std::string time = profile.Time(day);
-        if (time.empty()) continue;
-        times += " " + WeekdayAbbreviation(day) + time;
-        if (day == today) hasToday = true;
+        if (!time.empty()) times += " " + WeekdayAbbreviation(day) + time;
     }
-    if (!hasToday) return std::nullopt;
     return TaskLine{TaskLineText(profile.Comment(), times, FileNamePart(profilePath)), profilePath};
 }
 

@@ -215,15 +215,17 @@ void WriteValue(std::string_view file, std::string_view section, std::string_vie
     const std::string path(file);
     std::string content;
     const std::string native = detail::NativePath(file);
-    switch (detail::ReadFileNative(native.c_str(), content)) {
-        case detail::ReadResult::Ok:
-        case detail::ReadResult::Missing:
-            break;
-        case detail::ReadResult::Unreadable:
-            // Writing would lose what cannot be read.
-            throw FileWriteError(path);
+    const detail::ReadResult read = detail::ReadFileNative(native.c_str(), content);
+    // Writing would lose what cannot be read.
+    if (read == detail::ReadResult::Unreadable) throw FileWriteError(path);
+    std::string updated = IniSetValue(content, section, key, value);
+    if (read == detail::ReadResult::Ok && updated == content) {
+        // The file holds that value already: nothing to replace, but a file that could not be
+        // written is still refused.
+        if (access(native.c_str(), W_OK) != 0) throw FileWriteError(path);
+        return;
     }
-    WriteFileAtomically(file, IniSetValue(content, section, key, value));
+    WriteFileAtomically(file, updated);
 }
 
 }  // namespace

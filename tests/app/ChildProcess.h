@@ -13,9 +13,11 @@ namespace kelv::test {
 class ChildProcess {
   public:
     // Starts `program` with `args`; `env` entries ("NAME=value") are added to this process's
-    // environment. Output goes to files in `outputFolder`.
+    // environment. Output goes to files in `outputFolder`; with `closedStdout` standard output
+    // is instead a pipe that nobody reads (its reading end is closed at once).
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                 const std::vector<std::string>& env, const std::string& outputFolder);
+                 const std::vector<std::string>& env, const std::string& outputFolder,
+                 bool closedStdout = false);
     ~ChildProcess();  // kills a child still running
 
     void signal(int number);

@@ -86,6 +86,40 @@ TEST(ProgramProcess, SecondCopyIsRefusedAlsoFromAnotherFolderAndAnotherNameRuns)
     EXPECT_EQ(first.wait(), 0) << first.err();
 }
 
+TEST(ProgramProcess, HeadlessRunsOnWhenNobodyReadsItsOutput) {
+    TempFolder folder("kelv-pipe");
+    ChildProcess program(CopyProgram(folder, UniqueName("kelvadrun-pipe")), {"--headless"}, {},
+                         folder.path(), /*closedStdout=*/true);
+    // The start banner has been written to the protocol, and so to standard output.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ProtocolFileText(folder).find(Ru(kStartBanner)) == std::string::npos &&
+           program.running() && std::chrono::steady_clock::now() < deadline)
+        usleep(10000);
+    ASSERT_TRUE(program.running()) << program.err();
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(), 0) << program.err();
+    EXPECT_THAT(ProtocolFileText(folder), HasSubstr(Ru(kExitBanner)));
+}
+
+TEST(ProgramProcess, KilledProgramKeepsTheSettingsOfItsLastClose) {
+    TempFolder folder("kelv-kill");
+    const std::string program = CopyProgram(folder, UniqueName("kelvadrun-kill"));
+    {
+        ChildProcess once(program, {"--headless"}, {"KELV_EXIT_AFTER_STARTUP=1"}, folder.path());
+        ASSERT_EQ(once.wait(), 0) << once.err();
+    }
+    ChildProcess killed(program, {"--headless"}, {}, folder.path());
+    ASSERT_TRUE(WaitForOutput(killed, kStartBanner)) << killed.err();
+    killed.signal(SIGKILL);
+    EXPECT_EQ(killed.wait(), 128 + SIGKILL);
+    const std::string ini = ReadFile(folder / "Kelvadrun.ini");
+    EXPECT_THAT(ini, HasSubstr("LastQuit=\r\n"));
+    EXPECT_THAT(ini, HasSubstr("ExecTasksWithStart=0\r\n"));
+    // The lock went with the killed process: the next start runs.
+    ChildProcess next(program, {"--headless"}, {"KELV_EXIT_AFTER_STARTUP=1"}, folder.path());
+    EXPECT_EQ(next.wait(), 0) << next.err();
+}
+
 class ProgramSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(ProgramSignal, ClosesTheWindowInOrderWithStatusZero) {

@@ -18,6 +18,7 @@
 #include "support/Ini.h"
 #include "tasks/TaskProfile.h"
 #include "testsupport/ManualClock.h"
+#include "testsupport/ReadOnlyMount.h"
 #include "testsupport/ScriptedDialogs.h"
 #include "testsupport/Widgets.h"
 
@@ -363,23 +364,33 @@ TEST_F(LaunchPageTest, ANewDateSavesTheOldDayStartsANewProtocolAndRefreshes) {
 
 TEST_F(LaunchPageTest, AProfileThatRefusesTheDateIsNotStartedTwice) {
     const std::string profile = AddTask("a", At("10:00"));
-    clock.set("31.03.2003 10:00:00");
-    Page().SpeedButton9Click();
-    Page().SpeedButton7Click();
-    {
-        ReadOnlyFolder readOnly(folder / "TASK");
-        if (!readOnly.ok()) GTEST_SKIP() << "no read-only folder can be made here";
-        Page().Timer2Timer();
-        clock.set("31.03.2003 10:01:00");
-        Page().Timer2Timer();
-    }
-    EXPECT_EQ(started.size(), 1u);
-    EXPECT_EQ(profile::ReadDateLastExec(profile), "");
-    EXPECT_THAT(Lines(), Not(Contains(StartsWith("Флаг запуска установлен"))));
-    EXPECT_THAT(Lines(), Contains("Error !  Флаг запуска не записан : " + profile));
-    clock.set("01.04.2003 10:00:00");  // the next day it is due again
-    Page().Timer2Timer();
-    EXPECT_EQ(started.size(), 2u);
+    int code = -1;
+    std::string why;
+    // The profile's folder takes no new file: the write of DateLastExec is skipped.
+    const bool ran = RunInReadOnlyFolder(
+        folder / "TASK",
+        [&] {
+            clock.set("31.03.2003 10:00:00");
+            Page().SpeedButton9Click();
+            Page().SpeedButton7Click();
+            Page().Timer2Timer();
+            clock.set("31.03.2003 10:01:00");
+            Page().Timer2Timer();
+            if (started.size() != 1) return 1;
+            if (!profile::ReadDateLastExec(profile).empty()) return 2;
+            const auto lines = Lines();
+            for (const auto& line : lines)
+                if (line.rfind("Флаг запуска установлен", 0) == 0) return 3;
+            if (std::count(lines.begin(), lines.end(),
+                           "Error !  Флаг запуска не записан : " + profile) != 1)
+                return 4;
+            clock.set("01.04.2003 10:00:00");  // the next day it is due again
+            Page().Timer2Timer();
+            return started.size() == 2 ? 0 : 5;
+        },
+        code, &why);
+    if (!ran) GTEST_SKIP() << why;
+    EXPECT_EQ(code, 0);
 }
 
 TEST_F(LaunchPageTest, ABatchFileThatRefusesTheNewNamesIsPassedOver) {
@@ -395,6 +406,30 @@ TEST_F(LaunchPageTest, ABatchFileThatRefusesTheNewNamesIsPassedOver) {
     EXPECT_THAT(started[0], HasSubstr("/PRM/b.prm"));
     EXPECT_THAT(Lines(), Contains(StartsWith("Error !  Unable to write to")));
     EXPECT_TRUE(Timer2().isActive());
+}
+
+TEST_F(LaunchPageTest, DamagedBatchFilesNeverStopTheScheduler) {
+    for (const char* name : {"garbage", "empty", "dangling", "huge", "good"})
+        AddTask(name, At("10:00"));
+    WriteFile(folder / "PRM/garbage.prm", std::string("\0\xff[GENERAL\n=\r\r[[\0UnloadToFile", 26));
+    WriteFile(folder / "PRM/empty.prm", "");
+    std::filesystem::remove(folder / "PRM/dangling.prm");
+    ASSERT_EQ(
+        symlink((folder / "PRM/nowhere/x.prm").c_str(), (folder / "PRM/dangling.prm").c_str()), 0);
+    WriteFile(folder / "PRM/huge.prm",
+              "[GENERAL]\r\nOutput=\"" + std::string(4 * 1024 * 1024, 'h') + "\"\r\n");
+    Page().SpeedButton9Click();
+    Page().SpeedButton7Click();
+    for (int minute = 0; minute < 6; ++minute) {
+        clock.set("31.03.2003 10:0" + std::to_string(minute) + ":00");
+        Page().Timer2Timer();
+        EXPECT_TRUE(Timer2().isActive());
+    }
+    std::vector<std::string> good;
+    for (const auto& line : started)
+        if (line.find("/PRM/good.prm") != std::string::npos) good.push_back(line);
+    EXPECT_EQ(good.size(), 1u);
+    EXPECT_LE(started.size(), 6u);  // at most one per tick
 }
 
 }  // namespace

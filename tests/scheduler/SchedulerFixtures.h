@@ -2,10 +2,6 @@
 // Profiles and batch files written the way a user or the editors leave them, for the tests of
 // the scheduler. Texts are given in UTF-8 and stored in Windows-1251.
 
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <map>
 #include <optional>
 #include <string>
@@ -67,35 +63,5 @@ inline void WritePrm(const std::string& utf8Path, const PrmSpec& p) {
     t += "[SaveData]\r\nSaveToFile=\"" + p.saveToFile + "\"\r\nFileList=\r\n";
     WriteFile(utf8Path, Utf8ToCp1251(t));
 }
-
-// Makes a folder refuse new files for the life of the object: a read-only bind mount when
-// running as root (root ignores permissions), else the permissions of the folder.
-class ReadOnlyFolder {
-  public:
-    explicit ReadOnlyFolder(const std::string& utf8Path) : path_(utf8Path) {
-        if (geteuid() == 0) {
-            mounted_ = mount(path_.c_str(), path_.c_str(), nullptr, MS_BIND, nullptr) == 0;
-            if (mounted_)
-                ok_ = mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
-                            nullptr) == 0;
-        } else {
-            ok_ = chmod(path_.c_str(), 0555) == 0;
-        }
-    }
-    ~ReadOnlyFolder() {
-        if (mounted_)
-            umount2(path_.c_str(), MNT_DETACH);
-        else
-            chmod(path_.c_str(), 0755);
-    }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-    bool ok() const { return ok_; }
-
-  private:
-    std::string path_;
-    bool mounted_ = false;
-    bool ok_ = false;
-};
 
 }  // namespace kelv::test

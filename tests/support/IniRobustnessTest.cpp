@@ -200,6 +200,7 @@ TEST(IniFile, RefusedWriteOfAReadOnlyFileKeepsIt) {
     WriteBytes(f, "[S]\r\nk=1\r\n");
     ASSERT_EQ(chmod(f.c_str(), 0444), 0);
     EXPECT_THROW(IniWriteStr(f, "S", "k", "2"), FileWriteError);
+    EXPECT_THROW(IniWriteStr(f, "S", "k", "1"), FileWriteError);  // also when unchanged
     EXPECT_EQ(ReadBytes(f), "[S]\r\nk=1\r\n");
 }
 

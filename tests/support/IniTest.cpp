@@ -1,5 +1,7 @@
 #include "support/Ini.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -127,6 +129,22 @@ TEST(IniFile, WriteIntoAMissingFolderRaisesTheError) {
     EXPECT_THROW(IniWriteStr(dir / "missing/p.ini", "S", "k", "v"), FileWriteError);
     EXPECT_THROW(IniWriteInt(dir / "missing/p.ini", "S", "k", 1), FileWriteError);
     EXPECT_THROW(IniWriteBool(dir / "missing/p.ini", "S", "k", true), FileWriteError);
+}
+
+TEST(IniFile, AnUnchangedValueLeavesTheFileAsItIs) {
+    ScratchFolder dir;
+    const std::string f = dir / "same.ini";
+    IniWriteStr(f, "S", "k", "v");
+    struct stat before;
+    ASSERT_EQ(stat(f.c_str(), &before), 0);
+    IniWriteStr(f, "S", "k", " v ");
+    struct stat after;
+    ASSERT_EQ(stat(f.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);  // not replaced
+    IniWriteStr(f, "S", "k", "w");
+    ASSERT_EQ(stat(f.c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);
+    EXPECT_EQ(ReadBytes(f), "[S]\r\nk=w\r\n");
 }
 
 TEST(IniFile, BlankPathWritesNothing) {
