@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -86,10 +87,30 @@ TEST_F(ProtocolTest, RefusedWriteKeepsTheLinesAndTheNextSaveTriesAgain) {
 TEST_F(ProtocolTest, UnreadableFileAtStartIsPassedOver) {
     WriteFile(todayFile(), "secret of another user\r\n");
     chmod(todayFile().c_str(), 0);
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file; no unreadable file can be made";
-    EXPECT_NO_THROW(protocol.Open());
-    ASSERT_EQ(protocol.Lines().size(), 3u);
-    EXPECT_EQ(protocol.Lines()[0], "");
+    // Root reads every file: the check runs as the user nobody in a child process. The lines
+    // are the start block alone, kept in the window.
+    auto check = [this] {
+        protocol.Open();
+        return protocol.Lines().size() == 3 && protocol.Lines()[0].empty() ? 0 : 1;
+    };
+    if (geteuid() != 0) {
+        EXPECT_EQ(check(), 0);
+        return;
+    }
+    chmod(folder.path().c_str(), 0777);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(9);
+        _exit(check());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 9) << "cannot become the user nobody";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The other user's file is not lost: the program could not replace it.
+    EXPECT_EQ(ReadFile(todayFile()), "secret of another user\r\n");
 }
 
 TEST_F(ProtocolTest, ObserversHearAppendsAndResets) {
