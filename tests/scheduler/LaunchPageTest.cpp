@@ -432,5 +432,18 @@ TEST_F(LaunchPageTest, DamagedBatchFilesNeverStopTheScheduler) {
     EXPECT_LE(started.size(), 6u);  // at most one per tick
 }
 
+TEST_F(LaunchPageTest, AListedTaskMadeInactiveAfterTheRefreshIsStillLaunched) {
+    const std::string profile = AddTask("a", At("10:00"));
+    Page().SpeedButton9Click();
+    IniWriteStr(profile, "COMMON", "Active", "0");
+    clock.set("31.03.2003 15:00:00");
+    Page().SpeedButton7Click();
+    Page().Timer2Timer();
+    EXPECT_EQ(started.size(), 1u);
+    Page().SpeedButton8Click();
+    Page().SpeedButton9Click();  // the next refresh leaves it out
+    EXPECT_TRUE(Page().TaskProfilePaths().empty());
+}
+
 }  // namespace
 }  // namespace kelv::test
