@@ -16,7 +16,6 @@
 #include "testsupport/ManualClock.h"
 #include "testsupport/ProgramWindow.h"
 #include "testsupport/ReadOnlyFile.h"
-#include "testsupport/ReadOnlyMount.h"
 #include "testsupport/ScriptedDialogs.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/Widgets.h"
@@ -143,6 +142,28 @@ TEST_F(PrmEditorPageTest, ClickLoadsTheFileWithItsPasswordMaskedAndSwitchesEditO
     EXPECT_EQ(re1(), "");
     EXPECT_FALSE(enabled("SB_Edit"));
     EXPECT_EQ(Utf8(edit("EditFileReport").text()), "/srv/ZIP/report.log");
+}
+
+TEST_F(PrmEditorPageTest, AChangeOfDriveClearsTheViewAndSwitchesEditOff) {
+    writePrm("Buh.prm", kStored);
+    select("Buh.prm");
+    ASSERT_TRUE(enabled("SB_Edit"));
+    page->DriveComboBox1Change();
+    EXPECT_EQ(re1(), "");
+    EXPECT_FALSE(enabled("SB_Edit"));
+    EXPECT_EQ(Utf8(edit("EditFileReport").text()), "/srv/ZIP/report.log");
+}
+
+TEST_F(PrmEditorPageTest, KeyboardSelectionLoadsTheFile) {
+    writePrm("a.prm", "[GENERAL]\r\nOutput=\"/a.log\"\r\n");
+    writePrm("b.prm", "[GENERAL]\r\nOutput=\"/b.log\"\r\n");
+    select("a.prm");
+    EXPECT_EQ(Utf8(edit("EditFileReport").text()), "/a.log");
+    files().setFocus();
+    QTest::keyClick(&files(), Qt::Key_Down);
+    EXPECT_EQ(page->SelectedFile(), prmPath("b.prm"));
+    EXPECT_EQ(Utf8(edit("EditFileReport").text()), "/b.log");
+    EXPECT_TRUE(enabled("SB_Edit"));
 }
 
 TEST_F(PrmEditorPageTest, EditModeLocksTheBrowsersAndOpensTheEditor) {
@@ -399,33 +420,25 @@ namespace {
 using test::ReadFile;
 using test::Utf8;
 
-enum : int { kOk = 0, kWrongErrors, kFileChanged, kWrongMode, kValuesLost, kViewChanged };
-
 TEST_F(PrmEditorPageTest, RefusedSaveOfAReadOnlyFileShowsTheErrorOnceAndKeepsTheTypedValues) {
     writePrm("Buh.prm", kStored);
     select("Buh.prm");
     click(*page, "SB_Edit");
     edit("EditFileReport").setText(QStringLiteral("/typed.log"));
     const std::string old = ReadFile(prmFile("Buh.prm"));
-    int code = -1;
-    std::string why;
-    const bool ran = test::RunWithReadOnlyFile(
-        prmFile("Buh.prm"),
-        [&] {
-            page->SB_SaveClick();
-            if (dialogs.texts("error") !=
-                std::vector<std::string>{"Unable to write to " + prmFile("Buh.prm")})
-                return int(kWrongErrors);
-            if (ReadFile(prmFile("Buh.prm")) != old) return int(kFileChanged);
-            if (!enabled("SB_New") || enabled("SB_Save")) return int(kWrongMode);
-            if (Utf8(edit("EditFileReport").text()) != "/typed.log") return int(kValuesLost);
-            if (re1().find("Output=\"/srv/ZIP/report.log\"") == std::string::npos)
-                return int(kViewChanged);
-            return int(kOk);
-        },
-        code, &why);
-    if (!ran) GTEST_SKIP() << why;
-    EXPECT_EQ(code, kOk);
+    {
+        test::ReadOnlyMountHere readOnly(prmFile("Buh.prm"));
+        if (!readOnly.ok()) GTEST_SKIP() << readOnly.why();
+        click(*page, "SB_Save");
+        EXPECT_THAT(dialogs.texts("error"),
+                    ElementsAre("Unable to write to " + prmFile("Buh.prm")));
+        EXPECT_EQ(ReadFile(prmFile("Buh.prm")), old);
+        // View mode, the typed values in the editor and the old text in the view.
+        EXPECT_TRUE(enabled("SB_New"));
+        EXPECT_FALSE(enabled("SB_Save"));
+        EXPECT_EQ(Utf8(edit("EditFileReport").text()), "/typed.log");
+        EXPECT_THAT(re1(), HasSubstr("Output=\"/srv/ZIP/report.log\""));
+    }
     EXPECT_EQ(ReadFile(prmFile("Buh.prm")), old);
 }
 
@@ -435,27 +448,16 @@ TEST_F(PrmEditorPageTest, ReadOnlyMountSkipsSaveSilentlyAndNewReportsTheMissingF
     click(*page, "SB_Edit");
     edit("EditFileReport").setText(QStringLiteral("/typed.log"));
     const std::string old = ReadFile(prmFile("Buh.prm"));
-    int code = -1;
-    std::string why;
-    const bool ran = test::RunInReadOnlyFolder(
-        folder / "PRM",
-        [&] {
-            page->SB_SaveClick();
-            if (!dialogs.shown.empty()) return int(kWrongErrors);
-            if (ReadFile(prmFile("Buh.prm")) != old) return int(kFileChanged);
-            if (Utf8(edit("EditFileReport").text()) != "/srv/ZIP/report.log")
-                return int(kValuesLost);
-            dialogs.answerInput(std::string("daily"));
-            page->SB_NewClick();
-            if (dialogs.texts("error") !=
-                std::vector<std::string>{"Файл не найден : " + prmFile("daily.prm")})
-                return int(kWrongErrors);
-            if (test::Exists(prmFile("daily.prm"))) return int(kFileChanged);
-            return int(kOk);
-        },
-        code, &why);
-    if (!ran) GTEST_SKIP() << why;
-    EXPECT_EQ(code, kOk);
+    test::ReadOnlyMountHere readOnly(folder / "PRM");
+    if (!readOnly.ok()) GTEST_SKIP() << readOnly.why();
+    click(*page, "SB_Save");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(ReadFile(prmFile("Buh.prm")), old);
+    EXPECT_EQ(Utf8(edit("EditFileReport").text()), "/srv/ZIP/report.log");
+    dialogs.answerInput(std::string("daily"));
+    click(*page, "SB_New");
+    EXPECT_THAT(dialogs.texts("error"), ElementsAre("Файл не найден : " + prmFile("daily.prm")));
+    EXPECT_FALSE(Exists(prmFile("daily.prm")));
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "testsupport/ManualClock.h"
 #include "testsupport/ProgramWindow.h"
 #include "testsupport/ReadOnlyFile.h"
-#include "testsupport/ReadOnlyMount.h"
 #include "testsupport/ScriptedDialogs.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/Widgets.h"
@@ -546,36 +545,30 @@ namespace {
 using test::ReadFile;
 using test::Utf8;
 
-// Exit codes of the checks made in the child that holds the read-only mount.
-enum : int { kOk = 0, kWrongErrors, kFileChanged, kWrongMode, kValuesLost, kLeftovers };
-
 TEST_F(TaskEditorPageTest, RefusedSaveOfAReadOnlyProfileShowsTheErrorOnceAndKeepsTheEdit) {
     writeProfile("Buh.ini", kBuh);
     select("Buh.ini");
     click(*page, "SB_Edit55");
     edit("EditComment55").setText(QStringLiteral("edited"));
     const std::string old = ReadFile(taskFile("Buh.ini"));
-    int code = -1;
-    std::string why;
-    const bool ran = test::RunWithReadOnlyFile(
-        taskFile("Buh.ini"),
-        [&] {
-            page->SB_Save55Click();
-            if (dialogs.texts("error") !=
-                std::vector<std::string>{"Unable to write to " + taskFile("Buh.ini")})
-                return int(kWrongErrors);
-            if (ReadFile(taskFile("Buh.ini")) != old) return int(kFileChanged);
-            if (!page->findChild<QWidget*>("SB_Save55")->isEnabled()) return int(kWrongMode);
-            if (Utf8(edit("EditComment55").text()) != "edited") return int(kValuesLost);
-            if (std::distance(std::filesystem::directory_iterator(folder / "TASK"),
-                              std::filesystem::directory_iterator()) != 1)
-                return int(kLeftovers);
-            return int(kOk);
-        },
-        code, &why);
-    if (!ran) GTEST_SKIP() << why;
-    EXPECT_EQ(code, kOk);
+    {
+        test::ReadOnlyMountHere readOnly(taskFile("Buh.ini"));
+        if (!readOnly.ok()) GTEST_SKIP() << readOnly.why();
+        click(*page, "SB_Save55");
+        EXPECT_THAT(dialogs.texts("error"),
+                    ElementsAre("Unable to write to " + taskFile("Buh.ini")));
+        EXPECT_EQ(ReadFile(taskFile("Buh.ini")), old);
+        // Still in edit mode with the typed values, so the user can cancel.
+        EXPECT_TRUE(enabled("SB_Save55"));
+        EXPECT_TRUE(enabled("EditComment55"));
+        EXPECT_EQ(Utf8(edit("EditComment55").text()), "edited");
+    }
     EXPECT_EQ(ReadFile(taskFile("Buh.ini")), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "TASK"),
+                            std::filesystem::directory_iterator()),
+              1);  // no temporary file left behind
+    click(*page, "SB_Esc55");
+    EXPECT_EQ(Utf8(edit("EditComment55").text()), "Бухгалтерия, основная база");
 }
 
 TEST_F(TaskEditorPageTest, SaveOnAReadOnlyMountSkipsEveryWriteWithoutAMessage) {
@@ -584,23 +577,14 @@ TEST_F(TaskEditorPageTest, SaveOnAReadOnlyMountSkipsEveryWriteWithoutAMessage) {
     click(*page, "SB_Edit55");
     edit("EditComment55").setText(QStringLiteral("edited"));
     const std::string old = ReadFile(taskFile("Buh.ini"));
-    int code = -1;
-    std::string why;
-    const bool ran = test::RunInReadOnlyFolder(
-        folder / "TASK",
-        [&] {
-            page->SB_Save55Click();
-            if (!dialogs.shown.empty()) return int(kWrongErrors);
-            if (ReadFile(taskFile("Buh.ini")) != old) return int(kFileChanged);
-            if (page->findChild<QWidget*>("SB_Save55")->isEnabled()) return int(kWrongMode);
-            // The page shows what the file holds.
-            if (Utf8(edit("EditComment55").text()) != "Бухгалтерия, основная база")
-                return int(kValuesLost);
-            return int(kOk);
-        },
-        code, &why);
-    if (!ran) GTEST_SKIP() << why;
-    EXPECT_EQ(code, kOk);
+    test::ReadOnlyMountHere readOnly(folder / "TASK");
+    if (!readOnly.ok()) GTEST_SKIP() << readOnly.why();
+    click(*page, "SB_Save55");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(ReadFile(taskFile("Buh.ini")), old);
+    // View mode, showing what the file holds.
+    EXPECT_FALSE(enabled("SB_Save55"));
+    EXPECT_EQ(Utf8(edit("EditComment55").text()), "Бухгалтерия, основная база");
 }
 
 }  // namespace

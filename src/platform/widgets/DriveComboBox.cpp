@@ -76,6 +76,11 @@ void DriveComboBox::ReadVolumes() {
     setCurrentIndex(index >= 0 ? index : 0);
 }
 
+void DriveComboBox::showPopup() {
+    ReadVolumes();
+    QComboBox::showPopup();
+}
+
 std::string DriveComboBox::Drive() const {
     return currentIndex() < 0 ? std::string() : FromQt(currentText());
 }

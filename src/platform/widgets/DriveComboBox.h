@@ -21,6 +21,9 @@ class DriveComboBox : public QComboBox {
     // change when the selection moves.
     void SetDriveOf(const std::string& path);
 
+    // Reads the volumes afresh before it opens, so a volume mounted since shows up.
+    void showPopup() override;
+
   signals:
     // The user or the program selected another volume.
     void driveChanged();
