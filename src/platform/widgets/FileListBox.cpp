@@ -18,12 +18,26 @@ std::string WithSlash(std::string folder) {
 
 }  // namespace
 
+namespace {
+
+// The mask as a pattern, made once per reading of the folder; "*.*" matches every name.
+class MaskPattern {
+  public:
+    explicit MaskPattern(const std::string& mask)
+        : all_(mask == "*.*" || mask == "*"),
+          re_(all_ ? QString() : QRegularExpression::wildcardToRegularExpression(ToQt(mask)),
+              QRegularExpression::CaseInsensitiveOption) {}
+    bool Matches(const QString& name) const { return all_ || re_.match(name).hasMatch(); }
+
+  private:
+    bool all_;
+    QRegularExpression re_;
+};
+
+}  // namespace
+
 bool MatchesMask(const std::string& name, const std::string& mask) {
-    if (mask == "*.*" || mask == "*") return true;
-    const QString pattern = QRegularExpression::wildcardToRegularExpression(
-        ToQt(mask), QRegularExpression::DefaultWildcardConversion);
-    const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption);
-    return re.match(ToQt(name)).hasMatch();
+    return MaskPattern(mask).Matches(ToQt(name));
 }
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
@@ -57,9 +71,11 @@ void FileListBox::Refresh() {
         QDir dir(QString::fromStdString(Cp1251ToUtf8(folder_)));
         const QStringList entries =
             dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+        const MaskPattern pattern(mask_);
         for (const QString& entry : entries) {
-            const std::string name = Utf8ToCp1251(entry.toStdString());
-            if (MatchesMask(name, mask_)) names.push_back(ToQt(name));
+            // Shown as the program holds it: a character Windows-1251 lacks becomes "?".
+            const QString name = ToQt(Utf8ToCp1251(entry.toStdString()));
+            if (pattern.Matches(name)) names.push_back(name);
         }
     }
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
