@@ -33,8 +33,8 @@ bool CheckSingleInstance(bool showMessages, const std::string& executableFileNam
             return true;
         case InstanceLock::AlreadyRunning:
             if (showMessages)
-                dialogs.ShowMessage(Ru("Одна копия приложения : \"") +
-                                    Utf8ToCp1251(executableFileName) + Ru("\" - уже работает"));
+                dialogs.ShowMessage(Ru("Одна копия приложения : \"") + executableFileName +
+                                    Ru("\" - уже работает"));
             return false;
         case InstanceLock::Failed:
             break;

@@ -12,7 +12,8 @@ namespace kelv {
 
 class Dialogs;
 
-// CheckSingleInstance: takes the lock named after `executableFileName` (UTF-8, no folder).
+// CheckSingleInstance: takes the lock named after `executableFileName` (Windows-1251, no
+// folder).
 // False when another copy under that name runs or the lock cannot be had; with `showMessages`
 // the reason is shown through `dialogs`.
 bool CheckSingleInstance(bool showMessages, const std::string& executableFileName,

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
 
     const std::string executablePath = QCoreApplication::applicationFilePath().toStdString();
     const std::string executableName = executablePath.substr(executablePath.rfind('/') + 1);
-    if (!kelv::CheckSingleInstance(true, executableName, *dialogs)) return 1;
+    if (!kelv::CheckSingleInstance(true, kelv::Utf8ToCp1251(executableName), *dialogs)) return 1;
 
     QGuiApplication::setApplicationDisplayName(QString::fromUtf8("Запуск 1С в пакетном режиме"));
 
