@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -68,6 +69,10 @@ TEST(MainWindow, FirstStartInAnEmptyFolder) {
     EXPECT_EQ(p.dialogs.openFileFolder, p.folder.cp1251());
     EXPECT_EQ(control<QTimer>(w, "Timer1").interval(), 100);
     EXPECT_TRUE(w.FirstTickPending());
+    EXPECT_EQ(w.size(), QSize(630, 470));
+    EXPECT_EQ(control<QLabel>(w, "LabelDate").text(), "...");
+    EXPECT_EQ(control<QFrame>(w, "Panel1").height(), 22);
+    EXPECT_TRUE(p.protocolLines().empty());
 
     // Only the identification section, in its order, before the first tick.
     const std::string ini = ReadFile(p.settingsFilePath());
