@@ -1,8 +1,11 @@
 // The INI parser and editor on arbitrary file contents. The first two bytes choose the
-// section and key asked for; a write must read back and must leave other values alone.
+// section and key asked for; a write must read back and must leave other values alone, and
+// the one-pass reader of several names must agree with IniLookup.
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +97,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     if (kelv::IniLookup(content, section, key, value) && value.size() > 2047) std::abort();
+
+    // Several names at one pass find what one lookup per name finds: the names asked for, in
+    // another spelling, in a section the first byte does not choose, and one twice.
+    const std::string otherSection = NameOf('S', static_cast<uint8_t>(data[0] ^ 0x08));
+    const std::string spelled = " " + key + "\t";
+    const kelv::IniName names[] = {
+        {section, key},           {section, otherKey}, {otherSection, key}, {section, spelled},
+        {otherSection, otherKey}, {section, key},      {"", key},           {section, ""}};
+    std::optional<std::string_view> many[std::size(names)];
+    kelv::IniLookupAll(content, names, many);
+    for (size_t i = 0; i < std::size(names); ++i) {
+        std::string one;
+        const bool has = kelv::IniLookup(content, names[i].section, names[i].key, one);
+        if (has != many[i].has_value() || (has && one != *many[i])) std::abort();
+    }
+
     const bool hadOther = kelv::IniLookup(content, section, otherKey, otherBefore);
 
     const std::string written = kelv::IniSetValue(content, section, key, "fz");

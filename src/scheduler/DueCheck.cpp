@@ -1,5 +1,6 @@
 #include "scheduler/DueCheck.h"
 
+#include "support/Ini.h"
 #include "support/Text.h"
 #include "tasks/TaskProfile.h"
 
@@ -26,10 +27,18 @@ bool IsDue(std::string_view timeText, std::string_view dateLastExec, const Momen
 }
 
 bool ProfileIsDue(const std::string& profilePath, const Moment& now) {
-    const profile::ProfileSnapshot profile(profilePath);
-    const std::string time = profile.Time(DayOfWeekMonday(now));
-    if (time.empty()) return false;
-    return IsDue(time, profile.DateLastExec(), now);
+    // The two values the rule needs, at one reading of the file.
+    static const std::string kTimeKeys[7] = {
+        profile::TimeKey(1), profile::TimeKey(2), profile::TimeKey(3), profile::TimeKey(4),
+        profile::TimeKey(5), profile::TimeKey(6), profile::TimeKey(7)};
+    const IniRead reads[] = {
+        {profile::kTimeExec, kTimeKeys[DayOfWeekMonday(now) - 1], ""},
+        {profile::kAction, profile::kDateLastExec, ""},
+    };
+    std::string values[2];
+    IniReadStrs(profilePath, reads, values);
+    if (values[0].empty()) return false;
+    return IsDue(values[0], values[1], now);
 }
 
 std::optional<std::size_t> FindDueTask(const std::vector<std::string>& profilePaths,

@@ -16,25 +16,36 @@ std::string WeekdayAbbreviation(int weekdayMonday) {
 
 std::string TaskLineText(const std::string& comment, const std::string& times,
                          const std::string& profileFileName) {
+    static const std::string kNoComment = Ru("Нет комментария к задаче");
     std::string shown = TrimmedCopy(comment);
-    if (shown.empty()) shown = Ru("Нет комментария к задаче");
-    return shown + " -> " + TrimmedCopy(times) + "  {{" + profileFileName + "}}";
+    if (shown.empty()) shown = kNoComment;
+    const std::string shownTimes = TrimmedCopy(times);
+    std::string text;
+    text.reserve(shown.size() + shownTimes.size() + profileFileName.size() + 8);
+    text.append(shown).append(" -> ").append(shownTimes).append("  {{");
+    text.append(profileFileName).append("}}");
+    return text;
 }
 
 std::optional<TaskLine> BuildTaskLine(const std::string& profilePath, int today) {
     const profile::ProfileSnapshot profile(profilePath);
     if (!profile.Readable() || !profile.Active()) return std::nullopt;
     if (profile.Time(today).empty()) return std::nullopt;
+    static const std::string kDays[7] = {WeekdayAbbreviation(1), WeekdayAbbreviation(2),
+                                         WeekdayAbbreviation(3), WeekdayAbbreviation(4),
+                                         WeekdayAbbreviation(5), WeekdayAbbreviation(6),
+                                         WeekdayAbbreviation(7)};
     std::string times;
     for (int day = 1; day <= 7; ++day) {
         const std::string time = profile.Time(day);
-        if (!time.empty()) times += " " + WeekdayAbbreviation(day) + time;
+        if (!time.empty()) times.append(" ").append(kDays[day - 1]).append(time);
     }
     return TaskLine{TaskLineText(profile.Comment(), times, FileNamePart(profilePath)), profilePath};
 }
 
 std::vector<TaskLine> BuildTaskList(const std::vector<std::string>& profilePaths, int today) {
     std::vector<TaskLine> lines;
+    lines.reserve(profilePaths.size());
     for (const auto& path : profilePaths)
         if (auto line = BuildTaskLine(path, today)) lines.push_back(std::move(*line));
     return lines;

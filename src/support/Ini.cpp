@@ -1,8 +1,10 @@
 #include "support/Ini.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -166,34 +168,50 @@ std::string OneLine(std::string_view text) {
     return s;
 }
 
-// The hot path of every read: the path converted without allocating, one read into a buffer
-// kept for the next read of this thread, one pass over the bytes. A read that fills the
-// buffer (a big file, or no file at all: a device) goes the general way, which checks the
-// kind of file and reads it whole.
-bool LookupInFile(std::string_view file, std::string_view section, std::string_view key,
-                  std::string& value) {
-    constexpr size_t kSmall = 65536;
+// A path as the system takes it, converted without allocating when it is short ASCII.
+class NativeName {
+  public:
+    explicit NativeName(std::string_view file) {
+        bool ascii = file.size() < sizeof buffer_;
+        for (size_t i = 0; ascii && i < file.size(); ++i) {
+            ascii = static_cast<unsigned char>(file[i]) < 0x80;
+        }
+        if (ascii) {
+            std::memcpy(buffer_, file.data(), file.size());
+            buffer_[file.size()] = '\0';
+        } else {
+            copy_ = detail::NativePath(file);
+            native_ = copy_.c_str();
+        }
+    }
+    const char* c_str() const { return native_; }
+
+  private:
+    char buffer_[4096];
+    std::string copy_;
+    const char* native_ = buffer_;
+};
+
+constexpr size_t kSmall = 65536;
+
+// The bytes of a file, read with one read into a buffer kept for the next read of this
+// thread; a read that fills the buffer (a big file, or no file at all: a device) goes the
+// general way, which checks the kind of file and reads it whole. With onlyRegular, anything
+// but a regular file is refused before it is read. use(content) is called on the bytes read;
+// false when there was nothing to read.
+template <typename Use>
+bool WithContent(const char* native, bool onlyRegular, Use&& use) {
     thread_local std::unique_ptr<char[]> small(new char[kSmall]);
     thread_local std::string large;
-
-    char nativeBuffer[4096];
-    std::string nativeCopy;
-    const char* native = nativeBuffer;
-    bool ascii = file.size() < sizeof nativeBuffer;
-    for (size_t i = 0; ascii && i < file.size(); ++i) {
-        ascii = static_cast<unsigned char>(file[i]) < 0x80;
-    }
-    if (ascii) {
-        std::memcpy(nativeBuffer, file.data(), file.size());
-        nativeBuffer[file.size()] = '\0';
-    } else {
-        nativeCopy = detail::NativePath(file);
-        native = nativeCopy.c_str();
-    }
 
     // O_NONBLOCK: a pipe in place of the file gives nothing instead of a wait.
     const int fd = open(native, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
+    struct stat st;
+    if (onlyRegular && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        return false;
+    }
     ssize_t got;
     do {
         got = read(fd, small.get(), kSmall);
@@ -201,13 +219,124 @@ bool LookupInFile(std::string_view file, std::string_view section, std::string_v
     close(fd);
     if (got < 0) return false;
     if (static_cast<size_t>(got) < kSmall) {
-        return IniLookup(std::string_view(small.get(), static_cast<size_t>(got)), section, key,
-                         value);
+        use(std::string_view(small.get(), static_cast<size_t>(got)));
+        return true;
     }
     if (detail::ReadFileNative(native, large) != detail::ReadResult::Ok) return false;
-    const bool found = IniLookup(large, section, key, value);
+    use(std::string_view(large));
     if (large.capacity() > 4 * kSmall) std::string().swap(large);  // keep no megabytes
+    return true;
+}
+
+// The hot path of every read: the path converted without allocating, one read, one pass
+// over the bytes.
+bool LookupInFile(std::string_view file, std::string_view section, std::string_view key,
+                  std::string& value) {
+    const NativeName native(file);
+    bool found = false;
+    WithContent(native.c_str(), false,
+                [&](std::string_view content) { found = IniLookup(content, section, key, value); });
     return found;
+}
+
+bool IsKeyName(std::string_view key) {
+    // A key line's name never holds "=" or a line break.
+    for (char c : key) {
+        if (c == '=' || c == '\r' || c == '\n') return false;
+    }
+    return true;
+}
+
+// The names looked for at once, and the names per call that stay on the stack.
+constexpr size_t kWantsOnStack = 16;
+
+// Reports every name found: found(i, value) once for each name i of nameAt(0 ... count - 1)
+// that IniLookup finds, with the value IniLookup gives, viewed within content. One pass over
+// the lines as IniLookup sees them; a key line's name is the trimmed text before its first
+// "=", which is what IniLookup's comparison in place amounts to.
+template <typename NameAt, typename Found>
+void LookupAll(std::string_view content, size_t count, NameAt&& nameAt, Found&& found) {
+    // Per name: its trimmed section and key, whether the current block is in its section,
+    // and whether it is still looked for. Set field by field: nothing is cleared in vain.
+    struct Want {
+        std::string_view section, key;
+        bool inSection, open;
+    };
+    Want onStack[kWantsOnStack];
+    std::unique_ptr<Want[]> onHeap;
+    Want* wants = onStack;
+    if (count > kWantsOnStack) {
+        onHeap.reset(new Want[count]);
+        wants = onHeap.get();
+    }
+    size_t open = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const IniName name = nameAt(i);
+        wants[i].section = TrimView(name.section);
+        wants[i].key = TrimView(name.key);
+        wants[i].inSection = false;
+        wants[i].open = IsKeyName(wants[i].key);
+        if (wants[i].open) ++open;
+    }
+
+    const char* p = content.data();
+    const char* const end = p + content.size();
+    if (content.size() >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+    auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+    auto skipBreak = [&] {
+        if (p < end && *p++ == '\r' && p < end && *p == '\n') ++p;
+    };
+    size_t inSection = 0;  // names still looked for whose section the current block is
+    while (p < end && open > 0) {
+        while (p < end && IsSpace(*p)) ++p;
+        if (p == end) break;
+        if (isBreak(*p)) {
+            skipBreak();
+            continue;
+        }
+        if (*p == '[') {
+            const char* nameStart = ++p;
+            while (p < end && *p != ']' && !isBreak(*p)) ++p;
+            const std::string_view name =
+                TrimView(std::string_view(nameStart, static_cast<size_t>(p - nameStart)));
+            inSection = 0;
+            for (size_t i = 0; i < count; ++i) {
+                wants[i].inSection = wants[i].open && SameName(name, wants[i].section);
+                if (wants[i].inSection) ++inSection;
+            }
+            p = FindBreak(p, end);
+            skipBreak();
+            continue;
+        }
+        if (inSection == 0) {
+            p = FindBreak(p, end);
+            skipBreak();
+            continue;
+        }
+        // The name runs to the first "=" of the line; a line without one means nothing.
+        const char* nameStart = p;
+        while (p < end && *p != '=' && !isBreak(*p)) ++p;
+        if (p == end || *p != '=') {
+            skipBreak();
+            continue;
+        }
+        const std::string_view key =
+            TrimView(std::string_view(nameStart, static_cast<size_t>(p - nameStart)));
+        const char* valueStart = ++p;
+        p = FindBreak(p, end);
+        for (size_t i = 0; i < count; ++i) {
+            Want& want = wants[i];
+            if (!want.inSection || !SameName(key, want.key)) continue;
+            std::string_view v = Unquote(
+                TrimView(std::string_view(valueStart, static_cast<size_t>(p - valueStart))));
+            if (v.size() > kMaxValue) v = v.substr(0, kMaxValue);
+            found(i, v);
+            want.inSection = want.open = false;
+            --inSection;
+            --open;
+        }
+        skipBreak();
+    }
 }
 
 void WriteValue(std::string_view file, std::string_view section, std::string_view key,
@@ -292,6 +421,15 @@ bool IniLookup(std::string_view content, std::string_view section, std::string_v
     return false;
 }
 
+void IniLookupAll(std::string_view content, std::span<const IniName> names,
+                  std::span<std::optional<std::string_view>> values) {
+    const size_t count = std::min(names.size(), values.size());
+    for (size_t i = 0; i < count; ++i) values[i].reset();
+    LookupAll(
+        content, count, [&](size_t i) { return names[i]; },
+        [&](size_t i, std::string_view value) { values[i] = value; });
+}
+
 std::string IniSetValue(std::string_view content, std::string_view section, std::string_view key,
                         std::string_view value) {
     const std::string sectionText = OneLine(section);
@@ -360,6 +498,24 @@ std::string IniReadStr(std::string_view file, std::string_view section, std::str
     if (!LookupInFile(file, section, key, value)) value.assign(defaultText);
     TrimSpaces(value);
     return value;
+}
+
+bool IniReadStrs(std::string_view file, std::span<const IniRead> reads,
+                 std::span<std::string> values) {
+    const size_t count = std::min(reads.size(), values.size());
+    for (size_t i = 0; i < count; ++i) values[i].assign(reads[i].defaultText);
+    const NativeName native(file);
+    const bool readable = WithContent(native.c_str(), true, [&](std::string_view content) {
+        // Each value is copied out as it is found: the buffer is read into again later.
+        LookupAll(
+            content, count,
+            [&](size_t i) {
+                return IniName{reads[i].section, reads[i].key};
+            },
+            [&](size_t i, std::string_view value) { values[i].assign(value); });
+    });
+    for (size_t i = 0; i < count; ++i) TrimSpaces(values[i]);
+    return readable;
 }
 
 void IniWriteStr(std::string_view file, std::string_view section, std::string_view key,

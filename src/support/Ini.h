@@ -8,6 +8,8 @@
 // reads as defaults and is never written over: the write throws FileWriteError.
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,7 +32,28 @@ void IniWriteBool(std::string_view file, std::string_view section, std::string_v
 // The parser and the editor behind them, on file contents in memory.
 bool IniLookup(std::string_view content, std::string_view section, std::string_view key,
                std::string& value);
-std::string IniSetValue(std::string_view content, std::string_view section,
-                        std::string_view key, std::string_view value);
+std::string IniSetValue(std::string_view content, std::string_view section, std::string_view key,
+                        std::string_view value);
+
+// Several keys at one reading, for a reader that needs many values of one file.
+struct IniName {
+    std::string_view section;
+    std::string_view key;
+};
+// values[i] is what IniLookup(content, names[i].section, names[i].key, ...) finds, viewed
+// within content, or nothing; one pass over the bytes for all the names. values must be as
+// long as names.
+void IniLookupAll(std::string_view content, std::span<const IniName> names,
+                  std::span<std::optional<std::string_view>> values);
+
+struct IniRead {
+    std::string_view section;
+    std::string_view key;
+    std::string_view defaultText;
+};
+// Reads the file once and sets values[i] to what IniReadStr(file, reads[i]...) gives. False,
+// and every value its default, when the file is not a regular file that could be read.
+bool IniReadStrs(std::string_view file, std::span<const IniRead> reads,
+                 std::span<std::string> values);
 
 }  // namespace kelv

@@ -66,31 +66,38 @@ void WriteDateLastExec(const std::string& path, const std::string& date) {
     IniWriteStr(path, kAction, kDateLastExec, TrimmedCopy(date));
 }
 
-ProfileSnapshot::ProfileSnapshot(const std::string& path)
-    : readable_(ReadWholeFile(path, content_)) {}
+namespace {
 
-std::string ProfileSnapshot::Value(const char* section, const std::string& key,
-                                   const char* defaultText) const {
-    std::string value;
-    if (!readable_ || !IniLookup(content_, section, key, value)) value = defaultText;
-    TrimSpaces(value);
-    return value;
-}
+// The keys of a snapshot, in the order of ProfileSnapshot::values_.
+enum SnapshotKey { kSnapComment, kSnapActive, kSnapTime1, kSnapDateLastExec = kSnapTime1 + 7 };
+constexpr IniRead kSnapshotReads[] = {
+    {kCommon, kComment, ""},      {kCommon, kActive, "FALSE"}, {kTimeExec, "Time1", ""},
+    {kTimeExec, "Time2", ""},     {kTimeExec, "Time3", ""},    {kTimeExec, "Time4", ""},
+    {kTimeExec, "Time5", ""},     {kTimeExec, "Time6", ""},    {kTimeExec, "Time7", ""},
+    {kAction, kDateLastExec, ""},
+};
+static_assert(std::size(kSnapshotReads) == kSnapDateLastExec + 1);
+
+}  // namespace
+
+ProfileSnapshot::ProfileSnapshot(const std::string& path)
+    : readable_(IniReadStrs(path, kSnapshotReads, values_)) {}
 
 std::string ProfileSnapshot::Comment() const {
-    return Value(kCommon, kComment, "");
+    return values_[kSnapComment];
 }
 
 bool ProfileSnapshot::Active() const {
-    return TextToBool(Value(kCommon, kActive, "FALSE"), true);
+    return TextToBool(values_[kSnapActive], true);
 }
 
 std::string ProfileSnapshot::Time(int weekdayMonday) const {
-    return Value(kTimeExec, TimeKey(weekdayMonday), "");
+    if (weekdayMonday < 1 || weekdayMonday > 7) return "";
+    return values_[static_cast<size_t>(kSnapTime1 + weekdayMonday - 1)];
 }
 
 std::string ProfileSnapshot::DateLastExec() const {
-    return Value(kAction, kDateLastExec, "");
+    return values_[kSnapDateLastExec];
 }
 
 void WriteWholeProfile(const std::string& path, const ProfileValues& values) {

@@ -53,9 +53,8 @@ class ProfileSnapshot {
     std::string DateLastExec() const;
 
   private:
-    std::string Value(const char* section, const std::string& key, const char* defaultText) const;
-
-    std::string content_;
+    // Comment, Active, Time1 ... Time7 and DateLastExec, each read by its reader's rule.
+    std::array<std::string, 10> values_;
     bool readable_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
 #include <cstdlib>
 
 #include "platform/Clock.h"
@@ -54,6 +55,28 @@ std::string Bytes(const QVariant& value) {
 
 QByteArray ByteArray(const std::string& bytes) {
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// ToQt for the many lines of a refresh: the bytes looked up in a table of what ToQt makes of
+// each byte, so that no line goes through the converter. A byte that ToQt does not make into
+// one character sends its line the general way.
+QString LineToQt(const std::string& bytes) {
+    static const std::array<char16_t, 256> kChars = [] {
+        std::array<char16_t, 256> chars{};
+        for (int b = 0; b < 256; ++b) {
+            const QString one = ToQt(std::string(1, static_cast<char>(b)));
+            chars[static_cast<size_t>(b)] = one.size() == 1 ? one[0].unicode() : 0;
+        }
+        return chars;
+    }();
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : bytes) {
+        const char16_t u = kChars[static_cast<unsigned char>(c)];
+        if (u == 0 && c != '\0') return ToQt(bytes);
+        *out++ = QChar(u);
+    }
+    return text;
 }
 
 bool SameDate(const Moment& a, const Moment& b) {
@@ -199,14 +222,23 @@ void LaunchPage::RefreshTaskList() {
     const int today = DayOfWeekMonday(Now());
     const std::vector<std::string> files =
         deps_.profileFiles ? deps_.profileFiles() : std::vector<std::string>();
-    for (const auto& line : BuildTaskList(files, today)) {
-        auto* item = new QListWidgetItem(ToQt(line.text));
+    const std::vector<TaskLine> lines = BuildTaskList(files, today);
+    // The items are made whole before the list sees them, so that setting their data tells
+    // the list nothing; the list repaints once, after the last.
+    std::vector<QListWidgetItem*> items;
+    items.reserve(lines.size());
+    for (const auto& line : lines) {
+        auto* item = new QListWidgetItem(LineToQt(line.text));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
         item->setData(kProfilePathRole, ByteArray(line.profilePath));
         item->setData(kLineTextRole, ByteArray(line.text));
-        listTask_->addItem(item);
+        items.push_back(item);
     }
+    const bool updates = listTask_->updatesEnabled();
+    listTask_->setUpdatesEnabled(false);
+    for (auto* item : items) listTask_->addItem(item);
+    listTask_->setUpdatesEnabled(updates);
 }
 
 void LaunchPage::SpeedButton7Click() {
