@@ -14,6 +14,7 @@
 #include "scheduler/Protocol.h"
 #include "scheduler/SchedulerFixtures.h"
 #include "scheduler/ui/LaunchPage.h"
+#include "support/Cp1251.h"
 #include "support/FileError.h"
 #include "support/Ini.h"
 #include "tasks/TaskProfile.h"
@@ -142,6 +143,29 @@ TEST_F(LaunchPageTest, RefreshListsTodaysActiveTasks) {
     EXPECT_EQ(list.item(0)->checkState(), Qt::Unchecked);
     EXPECT_THAT(Page().TaskProfilePaths(), ElementsAre(files[0], files[3]));
     EXPECT_THAT(Lines(), ElementsAre("Обновление списка задач : 31.03.2003 09:59:00"));
+}
+
+TEST_F(LaunchPageTest, RefreshShowsEveryByteOfALineAsTheCodecDoes) {
+    // Comments stored as raw Windows-1251 bytes: every byte a line can hold, and plain text.
+    std::string everyByte = "x";
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n') everyByte += static_cast<char>(b);
+    everyByte += "x";
+    const std::string plain = Ru("База  \"Склад\" №1");
+    for (const auto& [name, comment] : {std::pair{"a", everyByte}, std::pair{"b", plain}}) {
+        ProfileSpec spec = At("10:00");
+        spec.comment = "@@";
+        const std::string path = AddTask(name, spec);
+        std::string text = ReadFile(path);
+        text.replace(text.find("@@"), 2, comment);
+        WriteFile(path, text);
+    }
+    Page().SpeedButton9Click();
+    auto& list = control<QListWidget>(Page(), "ListTask");
+    ASSERT_EQ(list.count(), 2);
+    const std::string times = Ru(" -> Пн-10:00 Вт-10:00  {{");
+    EXPECT_EQ(list.item(0)->text(), ToQt(everyByte + times + "a.ini}}"));
+    EXPECT_EQ(list.item(1)->text(), ToQt(plain + times + "b.ini}}"));
 }
 
 TEST_F(LaunchPageTest, ScanningButtonsSwitchTimer2) {
