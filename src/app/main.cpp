@@ -75,6 +75,15 @@ int main(int argc, char** argv) {
 
     QGuiApplication::setApplicationDisplayName(QString::fromUtf8("Запуск 1С в пакетном режиме"));
 
+    // A signal closes the window as the user would: exit banner, protocol and settings saved.
+    // One that comes while the window is being made waits in the pipe for the event loop.
+    kelv::TForm1* shown = nullptr;
+    auto closeInOrder = [&app, &shown] {
+        if (shown) shown->close();
+        app.quit();
+    };
+    kelv::SignalCloser signalCloser(closeInOrder);
+
     kelv::TForm1 window(kelv::ProgramDirOf(executablePath), *dialogs);
     if (desktopDialogs) desktopDialogs->SetParent(&window);
     if (headless) {
@@ -83,12 +92,7 @@ int main(int argc, char** argv) {
         window.protocol().AddObserver(std::move(toStdout));
     }
 
-    // A signal closes the window as the user would: exit banner, protocol and settings saved.
-    auto closeInOrder = [&app, &window] {
-        window.close();
-        app.quit();
-    };
-    kelv::SignalCloser signalCloser(closeInOrder);
+    shown = &window;
     if (closeAfterStartUp)
         QObject::connect(&window, &kelv::TForm1::startupFinished, &window,
                          [closeInOrder] { QTimer::singleShot(0, closeInOrder); });
