@@ -3,7 +3,8 @@
 // moves into a private mount namespace of its own in which `path` (a file or a folder, UTF-8)
 // is a read-only bind mount of itself, and returns to the process's namespace when the object
 // goes. The test body runs in the test itself (no fork), so a toolkit with threads of its own
-// is safe and EXPECT_* work. Other threads of the process never see the mount.
+// is safe and EXPECT_* work. Threads that were running before never see the mount (one
+// started by this thread meanwhile stays in it; the tests write from their own thread only).
 //
 //   ReadOnlyMountHere readOnly(folder / "TASK/Buh.ini");
 //   if (!readOnly.ok()) GTEST_SKIP() << readOnly.why();
