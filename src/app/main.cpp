@@ -84,7 +84,16 @@ int main(int argc, char** argv) {
     };
     kelv::SignalCloser signalCloser(closeInOrder);
 
-    kelv::TForm1 window(kelv::ProgramDirOf(executablePath), *dialogs);
+    // Every path of the program is Windows-1251 text: a folder name that it cannot hold would
+    // send every file somewhere else.
+    const std::string programDir = kelv::ProgramDirOf(executablePath);
+    if (kelv::Cp1251ToUtf8(programDir) != executablePath.substr(0, executablePath.rfind('/') + 1)) {
+        dialogs->ShowError(kelv::Ru("Имя папки программы содержит знаки вне кодировки "
+                                    "Windows-1251 : ") +
+                           programDir);
+        return 1;
+    }
+    kelv::TForm1 window(programDir, *dialogs);
     if (desktopDialogs) desktopDialogs->SetParent(&window);
     if (headless) {
         kelv::Protocol::Observer toStdout;

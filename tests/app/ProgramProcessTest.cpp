@@ -129,6 +129,23 @@ TEST(ProgramProcess, WithoutDesktopSaysSoAndEnds) {
     EXPECT_FALSE(Exists(folder / "Kelvadrun.ini"));
 }
 
+TEST(ProgramProcess, FolderNameOutsideWindows1251IsRefused) {
+    TempFolder folder("kelv-日本");
+    ChildProcess program(CopyProgram(folder, UniqueName("kelvadrun-cp")), {"--headless"}, {},
+                         folder.path());
+    EXPECT_EQ(program.wait(), 1);
+    EXPECT_THAT(program.err(), HasSubstr("Windows-1251"));
+    EXPECT_FALSE(Exists(folder / "Kelvadrun.ini"));
+}
+
+TEST(ProgramProcess, CyrillicFolderNameIsFine) {
+    TempFolder folder("kelv-Программа");
+    ChildProcess program(CopyProgram(folder, UniqueName("kelvadrun-ru")), {"--headless"},
+                         {"KELV_EXIT_AFTER_STARTUP=1"}, folder.path());
+    EXPECT_EQ(program.wait(), 0) << program.err();
+    EXPECT_THAT(ReadFile(folder / "Kelvadrun.ini"), HasSubstr("Dir=" + Ru(folder.path())));
+}
+
 class ProgramSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(ProgramSignal, ClosesTheWindowInOrderWithStatusZero) {
