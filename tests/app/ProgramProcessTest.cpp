@@ -63,7 +63,8 @@ TEST(ProgramProcess, SecondCopyIsRefusedAlsoFromAnotherFolderAndAnotherNameRuns)
     {
         ChildProcess same(a / name, {"--headless"}, {}, b.path());
         EXPECT_NE(same.wait(), 0);
-        EXPECT_THAT(same.err(), HasSubstr(refusal));
+        // Standard error holds the message and nothing else.
+        EXPECT_EQ(same.err(), refusal + "\n");
     }
     {
         ChildProcess other(CopyProgram(b, name), {"--headless"}, {}, b.path());
