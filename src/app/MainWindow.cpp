@@ -177,12 +177,21 @@ void TForm1::ApplyWindowState(int itemIndex) {
 
 bool TForm1::FormCloseQuery() {
     closed_ = true;
+    // Closed before the first tick (a signal right after the start): the day's protocol file
+    // has not been loaded yet and page 4 does not hold the settings. The protocol is opened
+    // first, so that the save keeps the day's earlier runs, and the settings file keeps its
+    // values but for the quit time.
+    const bool startedUp = !firstTickPending_;
+    if (!startedUp) GuardedCall(dialogs_, [this] { protocol_->Open(); });
     const Moment now = Now();
     protocol_->Append(Ru("ВЫХОД ИЗ ПРОГРАММЫ  Kelvadrun  : ") + DateTimeStamp(now));
     protocol_->Append(std::string(63, '*'));
     protocol_->Save();
     GuardedCall(dialogs_, [&] {
-        SaveProgramSettings(settingsFile(), settingsPage_->Values(), DateTimeStamp(now));
+        if (startedUp)
+            SaveProgramSettings(settingsFile(), settingsPage_->Values(), DateTimeStamp(now));
+        else
+            SaveQuitTime(settingsFile(), DateTimeStamp(now));
     });
     return true;
 }

@@ -86,4 +86,8 @@ void SaveProgramSettings(const std::string& settingsFile, const ProgramSettingsV
                  });
 }
 
+void SaveQuitTime(const std::string& settingsFile, const std::string& quitStamp) {
+    WriteEntries(settingsFile, {{kAbout, "LastQuit", quitStamp}});
+}
+
 }  // namespace kelv

@@ -36,4 +36,7 @@ ProgramSettingsValues LoadProgramSettings(const std::string& settingsFile);
 void SaveProgramSettings(const std::string& settingsFile, const ProgramSettingsValues& values,
                          const std::string& quitStamp);
 
+// LastQuit alone.
+void SaveQuitTime(const std::string& settingsFile, const std::string& quitStamp);
+
 }  // namespace kelv

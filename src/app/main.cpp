@@ -7,7 +7,9 @@
 // deferred start-up has run (used by the start-up benchmark and the tests of the program).
 
 #include <QCoreApplication>
+#include <QString>
 #include <QTimer>
+#include <QtGlobal>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,17 @@ bool HasArgument(int argc, char** argv, const char* wanted) {
     return false;
 }
 
+// In headless mode standard error carries the texts of the message boxes; two notes of the
+// toolkit that say nothing to the user there are left out.
+void HeadlessMessageFilter(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.contains(QLatin1String("does not support propagateSizeHints")) ||
+        text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    const QByteArray line = qFormatLogMessage(type, context, text).toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    std::fflush(stderr);
+}
+
 void PrintToStdout(const std::string& cp1251Line) {
     std::string line = kelv::Cp1251ToUtf8(cp1251Line) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -42,6 +55,7 @@ int main(int argc, char** argv) {
     const bool headless = HasArgument(argc, argv, "--headless");
     if (headless) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(HeadlessMessageFilter);
     } else if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
                !std::getenv("QT_QPA_PLATFORM")) {
         // Without this the toolkit ends the program with an abort and a core dump.
@@ -75,7 +89,25 @@ int main(int argc, char** argv) {
 
     QGuiApplication::setApplicationDisplayName(QString::fromUtf8("Запуск 1С в пакетном режиме"));
 
-    kelv::TForm1 window(kelv::ProgramDirOf(executablePath), *dialogs);
+    // A signal closes the window as the user would: exit banner, protocol and settings saved.
+    // One that comes while the window is being made waits in the pipe for the event loop.
+    kelv::TForm1* shown = nullptr;
+    auto closeInOrder = [&app, &shown] {
+        if (shown) shown->close();
+        app.quit();
+    };
+    kelv::SignalCloser signalCloser(closeInOrder);
+
+    // Every path of the program is Windows-1251 text: a folder name that it cannot hold would
+    // send every file somewhere else.
+    const std::string programDir = kelv::ProgramDirOf(executablePath);
+    if (kelv::Cp1251ToUtf8(programDir) != executablePath.substr(0, executablePath.rfind('/') + 1)) {
+        dialogs->ShowError(kelv::Ru("Имя папки программы содержит знаки вне кодировки "
+                                    "Windows-1251 : ") +
+                           programDir);
+        return 1;
+    }
+    kelv::TForm1 window(programDir, *dialogs);
     if (desktopDialogs) desktopDialogs->SetParent(&window);
     if (headless) {
         kelv::Protocol::Observer toStdout;
@@ -83,12 +115,7 @@ int main(int argc, char** argv) {
         window.protocol().AddObserver(std::move(toStdout));
     }
 
-    // A signal closes the window as the user would: exit banner, protocol and settings saved.
-    auto closeInOrder = [&app, &window] {
-        window.close();
-        app.quit();
-    };
-    kelv::SignalCloser signalCloser(closeInOrder);
+    shown = &window;
     if (closeAfterStartUp)
         QObject::connect(&window, &kelv::TForm1::startupFinished, &window,
                          [closeInOrder] { QTimer::singleShot(0, closeInOrder); });

@@ -258,6 +258,24 @@ TEST(MainWindow, TimerOneTicksUpdateTheDateLabelAndRunTheStartUpOnce) {
     EXPECT_EQ(control<QTimer>(w, "Timer1").interval(), 1000);
 }
 
+TEST(MainWindow, CloseBeforeTheFirstTickLosesNeitherTheDaysProtocolNorTheSettings) {
+    ProgramFixture p;
+    WriteFile(p.protocolFilePath(), "earlier run\r\n");
+    WriteFile(p.settingsFilePath(), "[1C]\r\n1C-exe=/opt/1cv7s\r\n[COOMON]\r\nModeExecThis=2\r\n");
+    TForm1& w = p.create();
+    p.clock.set("31.03.2003 09:59:01");
+    EXPECT_TRUE(w.FormCloseQuery());
+    EXPECT_THAT(
+        p.protocolFileLines(),
+        ElementsAre("earlier run", "", kStars, "ЗАПУСК ПРОГРАММЫ  Kelvadrun  : 31.03.2003 09:59:01",
+                    "ВЫХОД ИЗ ПРОГРАММЫ  Kelvadrun  : 31.03.2003 09:59:01", kStars));
+    const std::string ini = p.settingsFilePath();
+    EXPECT_EQ(IniValue(ini, "1C", "1C-exe"), "/opt/1cv7s");
+    EXPECT_EQ(IniValue(ini, "1C", "1C-init"), "<missing>");
+    EXPECT_EQ(IniValue(ini, "COOMON", "ModeExecThis"), "2");
+    EXPECT_EQ(IniValue(ini, "ABOUT", "LastQuit"), "31.03.2003 09:59:01");
+}
+
 TEST(MainWindow, ClosingTheWindowRunsTheCloseOnce) {
     ProgramFixture p;
     TForm1& w = p.start();

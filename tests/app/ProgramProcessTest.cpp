@@ -63,7 +63,8 @@ TEST(ProgramProcess, SecondCopyIsRefusedAlsoFromAnotherFolderAndAnotherNameRuns)
     {
         ChildProcess same(a / name, {"--headless"}, {}, b.path());
         EXPECT_NE(same.wait(), 0);
-        EXPECT_THAT(same.err(), HasSubstr(refusal));
+        // Standard error holds the message and nothing else.
+        EXPECT_EQ(same.err(), refusal + "\n");
     }
     {
         ChildProcess other(CopyProgram(b, name), {"--headless"}, {}, b.path());
@@ -129,18 +130,51 @@ TEST(ProgramProcess, WithoutDesktopSaysSoAndEnds) {
     EXPECT_FALSE(Exists(folder / "Kelvadrun.ini"));
 }
 
-class ProgramSignal : public ::testing::TestWithParam<int> {};
+TEST(ProgramProcess, FolderNameOutsideWindows1251IsRefused) {
+    TempFolder folder("kelv-日本");
+    ChildProcess program(CopyProgram(folder, UniqueName("kelvadrun-cp")), {"--headless"}, {},
+                         folder.path());
+    EXPECT_EQ(program.wait(), 1);
+    EXPECT_THAT(program.err(), HasSubstr("Windows-1251"));
+    EXPECT_FALSE(Exists(folder / "Kelvadrun.ini"));
+}
+
+TEST(ProgramProcess, CyrillicFolderNameIsFine) {
+    TempFolder folder("kelv-Программа");
+    ChildProcess program(CopyProgram(folder, UniqueName("kelvadrun-ru")), {"--headless"},
+                         {"KELV_EXIT_AFTER_STARTUP=1"}, folder.path());
+    EXPECT_EQ(program.wait(), 0) << program.err();
+    EXPECT_THAT(ReadFile(folder / "Kelvadrun.ini"), HasSubstr("Dir=" + Ru(folder.path())));
+}
+
+struct SignalCase {
+    int signal;
+    bool headless;
+};
+
+class ProgramSignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(ProgramSignal, ClosesTheWindowInOrderWithStatusZero) {
+    const SignalCase c = GetParam();
     TempFolder folder("kelv-signal");
-    ChildProcess program(CopyProgram(folder, UniqueName("kelvadrun-sig")), {"--headless"}, {},
-                         folder.path());
-    // The start banner on standard output: the deferred start-up has run.
-    ASSERT_TRUE(WaitForOutput(program, kStartBanner)) << program.err();
+    // Without --headless the desktop mode runs, here on the offscreen platform.
+    ChildProcess program(
+        CopyProgram(folder, UniqueName("kelvadrun-sig")),
+        c.headless ? std::vector<std::string>{"--headless"} : std::vector<std::string>{},
+        {"QT_QPA_PLATFORM=offscreen"}, folder.path());
+    // The start banner in the protocol file: the deferred start-up has run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ProtocolFileText(folder).find(Ru(kStartBanner)) == std::string::npos &&
+           program.running() && std::chrono::steady_clock::now() < deadline)
+        usleep(10000);
+    ASSERT_TRUE(program.running()) << program.err();
 
-    program.signal(GetParam());
+    program.signal(c.signal);
     EXPECT_EQ(program.wait(), 0) << program.err();
-    EXPECT_THAT(program.out(), HasSubstr(kExitBanner));
+    if (c.headless)
+        EXPECT_THAT(program.out(), HasSubstr(kExitBanner));
+    else
+        EXPECT_EQ(program.out(), "");
     const std::string ini = ReadFile(folder / "Kelvadrun.ini");
     EXPECT_THAT(ini, HasSubstr("ModeExecThis=1"));
     EXPECT_THAT(ini, Not(HasSubstr("LastQuit=\r\n")));
@@ -151,9 +185,13 @@ TEST_P(ProgramSignal, ClosesTheWindowInOrderWithStatusZero) {
     EXPECT_THAT(protocol, testing::EndsWith("\r\n" + std::string(63, '*') + "\r\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(TermAndInt, ProgramSignal, ::testing::Values(SIGTERM, SIGINT),
+INSTANTIATE_TEST_SUITE_P(BothModes, ProgramSignal,
+                         ::testing::Values(SignalCase{SIGTERM, true}, SignalCase{SIGINT, true},
+                                           SignalCase{SIGTERM, false}, SignalCase{SIGINT, false}),
                          [](const auto& info) {
-                             return info.param == SIGTERM ? "SIGTERM" : "SIGINT";
+                             return std::string(info.param.signal == SIGTERM ? "SIGTERM"
+                                                                             : "SIGINT") +
+                                    (info.param.headless ? "_headless" : "_desktop");
                          });
 
 }  // namespace

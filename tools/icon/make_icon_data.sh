@@ -19,4 +19,5 @@ out=src/app/ProgramIconData.cpp
   echo
   echo '}  // namespace kelv'
 } > "$out"
+if command -v clang-format >/dev/null 2>&1; then clang-format -i "$out"; fi
 echo "wrote $out"
