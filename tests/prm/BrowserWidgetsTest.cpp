@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "EditorTestHelpers.h"
+#include "testsupport/EditorTestHelpers.h"
 #include "platform/widgets/DriveComboBox.h"
 #include "platform/widgets/FileListBox.h"
 #include "platform/widgets/FolderListBox.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "EditorTestHelpers.h"
+#include "testsupport/EditorTestHelpers.h"
 #include "app/MainWindow.h"
 #include "prm/ui/PrmEditorPage.h"
 #include "support/Cp1251.h"

@@ -10,7 +10,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
-#include "EditorTestHelpers.h"
+#include "testsupport/EditorTestHelpers.h"
 #include "platform/widgets/FolderListBox.h"
 #include "support/Ini.h"
 #include "testsupport/ManualClock.h"

@@ -8,7 +8,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 
-#include "EditorTestHelpers.h"
+#include "testsupport/EditorTestHelpers.h"
 #include "app/MainWindow.h"
 #include "platform/widgets/FolderListBox.h"
 #include "prm/ui/PrmEditorPage.h"

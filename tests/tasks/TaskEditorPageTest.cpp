@@ -11,7 +11,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 
-#include "EditorTestHelpers.h"
+#include "testsupport/EditorTestHelpers.h"
 #include "support/Ini.h"
 #include "tasks/TaskProfile.h"
 #include "testsupport/ManualClock.h"
