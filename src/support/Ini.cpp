@@ -324,9 +324,15 @@ void LookupAll(std::string_view content, size_t count, NameAt&& nameAt, Found&& 
             TrimView(std::string_view(nameStart, static_cast<size_t>(p - nameStart)));
         const char* valueStart = ++p;
         p = FindBreak(p, end);
+        // Names that differ in length or in their last letter (Time1 ... Time7) are passed
+        // over before they are compared whole.
+        const unsigned char last = key.empty() ? 0 : kFold[static_cast<unsigned char>(key.back())];
         for (size_t i = 0; i < count; ++i) {
             Want& want = wants[i];
-            if (!want.inSection || !SameName(key, want.key)) continue;
+            if (!want.inSection || want.key.size() != key.size()) continue;
+            if (!key.empty() && kFold[static_cast<unsigned char>(want.key.back())] != last)
+                continue;
+            if (!SameName(key, want.key)) continue;
             std::string_view v = Unquote(
                 TrimView(std::string_view(valueStart, static_cast<size_t>(p - valueStart))));
             if (v.size() > kMaxValue) v = v.substr(0, kMaxValue);

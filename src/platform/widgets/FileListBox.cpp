@@ -1,11 +1,15 @@
 #include "platform/widgets/FileListBox.h"
 
-#include <QDir>
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 
 #include "platform/TextCodec.h"
 #include "support/Cp1251.h"
+#include "support/Text.h"
 
 namespace kelv {
 
@@ -66,23 +70,44 @@ void FileListBox::SetMask(const std::string& mask) {
 void FileListBox::Refresh() {
     programmatic_ = true;
     clear();
-    std::vector<QString> names;
+    struct Entry {
+        std::string key;  // the name in upper case: the sort key
+        std::string name;
+    };
+    std::vector<Entry> entries;
     if (!folder_.empty()) {
-        QDir dir(QString::fromStdString(Cp1251ToUtf8(folder_)));
-        const QStringList entries =
-            dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-        const MaskPattern pattern(mask_);
-        for (const QString& entry : entries) {
-            // Shown as the program holds it: a character Windows-1251 lacks becomes "?".
-            const QString name = ToQt(Utf8ToCp1251(entry.toStdString()));
-            if (pattern.Matches(name)) names.push_back(name);
+        const std::string folder = Cp1251ToUtf8(folder_);
+        if (DIR* dir = opendir(folder.c_str())) {
+            const MaskPattern pattern(mask_);
+            while (const dirent* entry = readdir(dir)) {
+                const std::string_view raw = entry->d_name;
+                if (raw == "." || raw == "..") continue;
+                // Every entry but a folder (or a link to one) is listed.
+                if (entry->d_type == DT_DIR) continue;
+                if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                    struct stat info {};
+                    const std::string path = folder + entry->d_name;
+                    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+                }
+                // Shown as the program holds it: a character Windows-1251 lacks becomes "?".
+                std::string name = Utf8ToCp1251(raw);
+                if (!pattern.Matches(ToQt(name))) continue;
+                std::string key = name;
+                UpCaseRu(key);
+                entries.push_back({std::move(key), std::move(name)});
+            }
+            closedir(dir);
         }
     }
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
+    // Without regard to letter case (Latin and Cyrillic), then by the bytes themselves.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        const int c = a.key.compare(b.key);
+        return c != 0 ? c < 0 : a.name < b.name;
     });
-    for (const QString& name : names) addItem(name);
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(entries.size()));
+    for (const Entry& entry : entries) names.push_back(ToQt(entry.name));
+    addItems(names);
     programmatic_ = false;
 }
 

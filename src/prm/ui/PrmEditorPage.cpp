@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSplitter>
@@ -65,13 +67,28 @@ const std::map<std::string, const char*>& Captions() {
     return captions;
 }
 
-// Splitters between the areas are navy.
+// Splitters between the areas are navy: each handle fills itself with the navy of its palette
+// (a palette, not a style sheet, which would restyle every control under the splitter).
+class NavySplitter : public QSplitter {
+  public:
+    using QSplitter::QSplitter;
+
+  protected:
+    QSplitterHandle* createHandle() override {
+        auto* handle = new QSplitterHandle(orientation(), this);
+        QPalette navy = handle->palette();
+        navy.setColor(QPalette::Window, QColor(0, 0, 128));
+        handle->setPalette(navy);
+        handle->setAutoFillBackground(true);
+        return handle;
+    }
+};
+
 QSplitter* MakeSplitter(Qt::Orientation orientation, QWidget* parent, const char* name) {
-    auto* splitter = new QSplitter(orientation, parent);
+    auto* splitter = new NavySplitter(orientation, parent);
     splitter->setObjectName(QString::fromLatin1(name));
     splitter->setChildrenCollapsible(false);
     splitter->setHandleWidth(4);
-    splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: navy; }"));
     return splitter;
 }
 
@@ -91,11 +108,15 @@ PrmEditorPage::PrmEditorPage(PrmEditorDeps deps, QWidget* parent)
     auto* vertical = MakeSplitter(Qt::Vertical, this, "SplitterPrmVertical");
     vertical_ = vertical;
     pageLayout->addWidget(vertical);
+    // Each area goes into its splitter while still empty: a splitter measures what it is given,
+    // and the full measure is taken once, when the window is laid out.
     auto* upper = MakeSplitter(Qt::Horizontal, vertical, "SplitterPrmUpper");
+    vertical->addWidget(upper);
 
     // Upper left: the browsers.
     auto* groupFiles = new QGroupBox(ToQt(Ru("Список prm-файлов : ")), upper);
     groupFiles->setObjectName(QStringLiteral("GroupBoxPrmFiles"));
+    upper->addWidget(groupFiles);
     auto* filesLayout = new QVBoxLayout(groupFiles);
     filesLayout->setContentsMargins(3, 2, 3, 3);
     filesLayout->setSpacing(2);
@@ -131,6 +152,7 @@ PrmEditorPage::PrmEditorPage(PrmEditorDeps deps, QWidget* parent)
     // Upper right: the file's text.
     auto* groupContent = new QGroupBox(ToQt(Ru("Содержание файла : ")), upper);
     groupContent->setObjectName(QStringLiteral("GroupBoxPrmContent"));
+    upper->addWidget(groupContent);
     auto* contentLayout = new QVBoxLayout(groupContent);
     contentLayout->setContentsMargins(3, 2, 3, 3);
     re1_ = new QPlainTextEdit(groupContent);
@@ -141,13 +163,12 @@ PrmEditorPage::PrmEditorPage(PrmEditorDeps deps, QWidget* parent)
     re1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MakeSilver(*re1_);
     contentLayout->addWidget(re1_);
-    upper->addWidget(groupFiles);
-    upper->addWidget(groupContent);
     upper->setSizes({230, 390});
 
     // Lower part: the editor.
     auto* groupEdit = new QGroupBox(ToQt(Ru("Изменить содержание файла настройки : ")), vertical);
     groupEdit->setObjectName(QStringLiteral("GroupBoxPrmEdit"));
+    vertical->addWidget(groupEdit);
     auto* editLayout = new QVBoxLayout(groupEdit);
     editLayout->setContentsMargins(3, 2, 3, 3);
     editLayout->setSpacing(2);
@@ -232,8 +253,6 @@ PrmEditorPage::PrmEditorPage(PrmEditorDeps deps, QWidget* parent)
     connect(speedButton3_, &QToolButton::clicked, this, &PrmEditorPage::SpeedButton3Click);
     connect(speedButton4_, &QToolButton::clicked, this, &PrmEditorPage::SpeedButton4Click);
 
-    vertical->addWidget(upper);
-    vertical->addWidget(groupEdit);
     vertical->setStretchFactor(0, 0);
     vertical->setStretchFactor(1, 1);
     for (QWidget* list : std::initializer_list<QWidget*>{folders_, files_, re1_})

@@ -73,6 +73,9 @@ TaskEditorPage::TaskEditorPage(TaskEditorDeps deps, QWidget* parent)
     // Left: the profile files.
     auto* groupFiles = new QGroupBox(ToQt(Ru("Список Баз Данных : ")), splitter);
     groupFiles->setObjectName(QStringLiteral("GroupBox7"));
+    // Into the splitter while still empty: the splitter measures what it is given, and the
+    // full measure is taken once, when the window is laid out.
+    splitter->addWidget(groupFiles);
     auto* filesLayout = new QVBoxLayout(groupFiles);
     filesLayout->setContentsMargins(3, 3, 3, 3);
     listFiles_ = new FileListBox(groupFiles);
@@ -85,6 +88,7 @@ TaskEditorPage::TaskEditorPage(TaskEditorDeps deps, QWidget* parent)
     // Right: the profile.
     auto* groupProfile = new QGroupBox(ToQt(Ru("Настройка Базы Данных : ")), splitter);
     groupProfile->setObjectName(QStringLiteral("GroupBox8"));
+    splitter->addWidget(groupProfile);
     auto* profileLayout = new QVBoxLayout(groupProfile);
     profileLayout->setContentsMargins(4, 2, 4, 4);
     profileLayout->setSpacing(3);
@@ -206,8 +210,6 @@ TaskEditorPage::TaskEditorPage(TaskEditorDeps deps, QWidget* parent)
     profileLayout->addWidget(rg1_);
     profileLayout->addStretch(1);
 
-    splitter->addWidget(groupFiles);
-    splitter->addWidget(groupProfile);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter_ = splitter;
