@@ -232,27 +232,15 @@ TEST_F(PrmEditorPageTest, NewProposesAFreeNameAndCancelChangesNothing) {
 }
 
 TEST_F(PrmEditorPageTest, NewKeepsOnlyTheFileNameOfTheAnswer) {
-    struct Case {
-        const char* answer;
-        const char* created;
-    };
-    const Case cases[] = {
-        {"daily.txt", "daily.prm"},
-        {"/mnt/other/weekly", "weekly.prm"},
-        {"D:\\Batch\\monthly", "monthly.prm"},
-        {"archive.old", "archive.prm"},
-        {"../../escape", "escape.prm"},
-        {"", ".prm"},
-        {"Склад", "Склад.prm"},
-    };
-    for (const Case& c : cases) {
+    for (const test::NewFileCase& c : test::kNewFileCases) {
+        const std::string created = std::string(c.stem) + ".prm";
         dialogs.answerInput(std::string(c.answer));
         click(*page, "SB_New");
-        EXPECT_TRUE(Exists(prmFile(c.created))) << c.answer;
-        EXPECT_EQ(page->SelectedFile(), prmPath(c.created)) << c.answer;
+        EXPECT_TRUE(Exists(prmFile(created))) << c.answer;
+        EXPECT_EQ(page->SelectedFile(), prmPath(created)) << c.answer;
     }
-    EXPECT_FALSE(Exists("/mnt/other/weekly.prm"));
-    EXPECT_FALSE(Exists(folder / "escape.prm"));
+    for (const std::string& escape : test::NewFileEscapes(folder.path()))
+        EXPECT_FALSE(Exists(escape + ".prm")) << escape;
     EXPECT_TRUE(dialogs.texts("message").empty());
     EXPECT_TRUE(dialogs.texts("error").empty());
 }

@@ -414,26 +414,15 @@ TEST_F(TaskEditorPageTest, NewAfterViewingAProfileKeepsItsInitStringPrefixAndMar
 }
 
 TEST_F(TaskEditorPageTest, NewCutsTheAnswerToAFileNameInTheTaskFolder) {
-    struct Case {
-        const char* answer;
-        const char* created;
-    };
-    const Case cases[] = {
-        {"Buh.prm", "Buh.ini"},
-        {"C:\\temp\\Sklad", "Sklad.ini"},
-        {"/tmp/Zarplata", "Zarplata.ini"},
-        {"../../Kassa.txt", "Kassa.ini"},
-        {"", ".ini"},
-        {"Отдел кадров", "Отдел кадров.ini"},
-    };
-    for (const Case& c : cases) {
+    for (const test::NewFileCase& c : test::kNewFileCases) {
+        const std::string created = std::string(c.stem) + ".ini";
         dialogs.answerInput(std::string(c.answer));
         click(*page, "SB_New55");
-        EXPECT_TRUE(Exists(taskFile(c.created))) << c.answer;
-        EXPECT_EQ(page->CurrentProfile(), taskPath(c.created)) << c.answer;
+        EXPECT_TRUE(Exists(taskFile(created))) << c.answer;
+        EXPECT_EQ(page->CurrentProfile(), taskPath(created)) << c.answer;
     }
-    EXPECT_FALSE(Exists("/tmp/Zarplata.ini"));
-    EXPECT_FALSE(Exists(folder / "Kassa.ini"));
+    for (const std::string& escape : test::NewFileEscapes(folder.path()))
+        EXPECT_FALSE(Exists(escape + ".ini")) << escape;
     EXPECT_TRUE(dialogs.texts("message").empty());
     EXPECT_TRUE(dialogs.texts("error").empty());
 }
