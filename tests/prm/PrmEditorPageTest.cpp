@@ -72,6 +72,12 @@ class PrmEditorPageTest : public ::testing::Test {
     void select(const std::string& utf8Name) {
         ASSERT_TRUE(test::ClickEntry(files(), utf8Name)) << utf8Name;
     }
+    // Buh.prm (kStored) written, selected and opened for editing.
+    void editBuh() {
+        writePrm("Buh.prm", kStored);
+        select("Buh.prm");
+        click(*page, "SB_Edit");
+    }
     QListWidget& files() { return control<QListWidget>(*page, "ListFiles"); }
     QLineEdit& edit(const char* name) { return control<QLineEdit>(*page, name); }
     QCheckBox& check(const char* name) { return control<QCheckBox>(*page, name); }
@@ -167,9 +173,7 @@ TEST_F(PrmEditorPageTest, KeyboardSelectionLoadsTheFile) {
 }
 
 TEST_F(PrmEditorPageTest, EditModeLocksTheBrowsersAndOpensTheEditor) {
-    writePrm("Buh.prm", kStored);
-    select("Buh.prm");
-    click(*page, "SB_Edit");
+    editBuh();
     for (const char* name : kBrowsers) EXPECT_FALSE(enabled(name)) << name;
     EXPECT_FALSE(enabled("SB_Edit"));
     EXPECT_TRUE(enabled("SB_Save"));
@@ -273,9 +277,7 @@ TEST_F(PrmEditorPageTest, NewWithANameTheFileSystemRefusesShowsTheWriteErrorOnce
 }
 
 TEST_F(PrmEditorPageTest, SaveStoresTheValuesWithOnePairOfQuotesAndReloads) {
-    writePrm("Buh.prm", kStored);
-    select("Buh.prm");
-    click(*page, "SB_Edit");
+    editBuh();
     edit("EditFileSave").setText(QStringLiteral("  /srv/ZIP/new copy.zip "));
     edit("EditPSW").setText(QStringLiteral("  pw  "));
     check("CheckBox15").click();
@@ -309,9 +311,7 @@ TEST_F(PrmEditorPageTest, SaveKeepsUnknownKeysAndSections) {
 }
 
 TEST_F(PrmEditorPageTest, CancelRestoresTheStoredValues) {
-    writePrm("Buh.prm", kStored);
-    select("Buh.prm");
-    click(*page, "SB_Edit");
+    editBuh();
     edit("EditFileReport").setText(QStringLiteral("/elsewhere.log"));
     check("CheckBox13").click();
     click(*page, "SB_Esc");
@@ -322,9 +322,7 @@ TEST_F(PrmEditorPageTest, CancelRestoresTheStoredValues) {
 }
 
 TEST_F(PrmEditorPageTest, PickersUseTheirFilterAndPutTheBarePath) {
-    writePrm("Buh.prm", kStored);
-    select("Buh.prm");
-    click(*page, "SB_Edit");
+    editBuh();
     dialogs.answerOpenFile(std::string("/srv/logs/run.log"));
     click(*page, "SpeedButton2");
     dialogs.answerOpenFile(std::nullopt);
@@ -342,9 +340,7 @@ TEST_F(PrmEditorPageTest, PickersUseTheirFilterAndPutTheBarePath) {
 }
 
 TEST_F(PrmEditorPageTest, SaveIntoAFolderThatIsGoneShowsTheWriteErrorOnce) {
-    writePrm("Buh.prm", kStored);
-    select("Buh.prm");
-    click(*page, "SB_Edit");
+    editBuh();
     edit("EditFileReport").setText(QStringLiteral("/typed.log"));
     std::filesystem::remove_all(folder / "PRM");
     click(*page, "SB_Save");
@@ -409,9 +405,7 @@ using test::ReadFile;
 using test::Utf8;
 
 TEST_F(PrmEditorPageTest, RefusedSaveOfAReadOnlyFileShowsTheErrorOnceAndKeepsTheTypedValues) {
-    writePrm("Buh.prm", kStored);
-    select("Buh.prm");
-    click(*page, "SB_Edit");
+    editBuh();
     edit("EditFileReport").setText(QStringLiteral("/typed.log"));
     const std::string old = ReadFile(prmFile("Buh.prm"));
     {
@@ -431,9 +425,7 @@ TEST_F(PrmEditorPageTest, RefusedSaveOfAReadOnlyFileShowsTheErrorOnceAndKeepsThe
 }
 
 TEST_F(PrmEditorPageTest, ReadOnlyMountSkipsSaveSilentlyAndNewReportsTheMissingFile) {
-    writePrm("Buh.prm", kStored);
-    select("Buh.prm");
-    click(*page, "SB_Edit");
+    editBuh();
     edit("EditFileReport").setText(QStringLiteral("/typed.log"));
     const std::string old = ReadFile(prmFile("Buh.prm"));
     test::ReadOnlyMountHere readOnly(folder / "PRM");
