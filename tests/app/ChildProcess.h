@@ -24,7 +24,7 @@ class ChildProcess {
     void signal(int number);
     // The exit status, or -1 when it has not ended within `limit` (it is then killed), or
     // 128 + the signal that ended it.
-    int wait(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    int wait(std::chrono::milliseconds limit = std::chrono::seconds(120));
     bool running();
 
     std::string out() const;  // standard output so far
@@ -38,6 +38,6 @@ class ChildProcess {
 
 // Polls until `path` exists and holds `needle` (any content when empty); false after `limit`.
 bool WaitForFileContaining(const std::string& path, const std::string& needle,
-                           std::chrono::milliseconds limit = std::chrono::seconds(20));
+                           std::chrono::milliseconds limit = std::chrono::seconds(120));
 
 }  // namespace kelv::test

@@ -29,9 +29,12 @@ std::string CopyProgram(const TempFolder& folder, const std::string& name) {
     return target;
 }
 
-// Polls the child's standard output for `needle` while it runs; false after 20 seconds.
+// How long a start-up may take on a loaded machine.
+constexpr auto kStartLimit = std::chrono::seconds(120);
+
+// Polls the child's standard output for `needle` while it runs; false after kStartLimit.
 bool WaitForOutput(ChildProcess& child, const std::string& needle) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
     while (child.out().find(needle) == std::string::npos) {
         if (!child.running() || std::chrono::steady_clock::now() > deadline) return false;
         usleep(10000);
@@ -51,6 +54,17 @@ std::string ProtocolFileText(const TempFolder& folder) {
             return ReadFile(entry.path().string());
     }
     return {};
+}
+
+// Polls the protocol file of `folder` for the start banner while `program` runs: the deferred
+// start-up has run. False when the program ended or kStartLimit passed first.
+bool WaitForStartBanner(const TempFolder& folder, ChildProcess& program) {
+    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+    while (ProtocolFileText(folder).find(Ru(kStartBanner)) == std::string::npos) {
+        if (!program.running() || std::chrono::steady_clock::now() > deadline) return false;
+        usleep(10000);
+    }
+    return true;
 }
 
 TEST(ProgramProcess, SecondCopyIsRefusedAlsoFromAnotherFolderAndAnotherNameRuns) {
@@ -92,10 +106,7 @@ TEST(ProgramProcess, HeadlessRunsOnWhenNobodyReadsItsOutput) {
     ChildProcess program(CopyProgram(folder, UniqueName("kelvadrun-pipe")), {"--headless"}, {},
                          folder.path(), /*closedStdout=*/true);
     // The start banner has been written to the protocol, and so to standard output.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ProtocolFileText(folder).find(Ru(kStartBanner)) == std::string::npos &&
-           program.running() && std::chrono::steady_clock::now() < deadline)
-        usleep(10000);
+    ASSERT_TRUE(WaitForStartBanner(folder, program)) << program.err();
     ASSERT_TRUE(program.running()) << program.err();
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait(), 0) << program.err();
@@ -163,10 +174,7 @@ TEST_P(ProgramSignal, ClosesTheWindowInOrderWithStatusZero) {
         c.headless ? std::vector<std::string>{"--headless"} : std::vector<std::string>{},
         {"QT_QPA_PLATFORM=offscreen"}, folder.path());
     // The start banner in the protocol file: the deferred start-up has run.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ProtocolFileText(folder).find(Ru(kStartBanner)) == std::string::npos &&
-           program.running() && std::chrono::steady_clock::now() < deadline)
-        usleep(10000);
+    ASSERT_TRUE(WaitForStartBanner(folder, program)) << program.err();
     ASSERT_TRUE(program.running()) << program.err();
 
     program.signal(c.signal);

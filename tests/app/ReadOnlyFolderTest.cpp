@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +7,7 @@
 #include "scheduler/Protocol.h"
 #include "testsupport/ManualClock.h"
 #include "testsupport/ProgramWindow.h"
-#include "testsupport/ReadOnlyMount.h"
+#include "testsupport/ReadOnlyFile.h"
 #include "testsupport/ScriptedDialogs.h"
 #include "testsupport/TempFolder.h"
 
@@ -18,30 +19,22 @@ namespace {
 TEST(ReadOnlyProgramFolder, ProgramRunsAndWritesNothing) {
     EnsureApplication();
     TempFolder folder;
-    int code = -1;
-    std::string why;
-    const bool ran = RunInReadOnlyFolder(
-        folder.path(),
-        [&] {
-            ManualClock clock;
-            ScriptedDialogs dialogs;
-            {
-                TForm1 w(folder.cp1251(), dialogs);
-                w.Timer1Timer();
-                if (w.protocol().Lines().size() != 3) return 1;
-                if (!w.FormCloseQuery()) return 2;
-                if (w.protocol().Lines().size() != 5) return 3;
-            }
-            // The browsers may say that a folder that was never made cannot be entered; no
-            // write is ever reported.
-            for (const auto& box : dialogs.shown)
-                if (box.text.find("Unable to write") != std::string::npos) return 4;
-            if (!std::filesystem::is_empty(folder.path())) return 5;
-            return 0;
-        },
-        code, &why);
-    if (!ran) GTEST_SKIP() << why;
-    EXPECT_EQ(code, 0);
+    ReadOnlyMountHere readOnly(folder.path());
+    if (!readOnly.ok()) GTEST_SKIP() << readOnly.why();
+    ManualClock clock;
+    ScriptedDialogs dialogs;
+    {
+        TForm1 w(folder.cp1251(), dialogs);
+        w.Timer1Timer();
+        EXPECT_EQ(w.protocol().Lines().size(), 3u);
+        EXPECT_TRUE(w.FormCloseQuery());
+        EXPECT_EQ(w.protocol().Lines().size(), 5u);
+    }
+    // The browsers may say that a folder that was never made cannot be entered; no write is
+    // ever reported.
+    for (const auto& box : dialogs.shown)
+        EXPECT_THAT(box.text, ::testing::Not(::testing::HasSubstr("Unable to write")));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 }  // namespace

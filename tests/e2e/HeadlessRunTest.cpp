@@ -31,6 +31,13 @@ std::vector<std::string> SplitCrLf(const std::string& text) {
     return lines;
 }
 
+// Sets the clock libfaketime reads from `path`: written under another name and renamed, so that
+// the program never reads half a line.
+void SetFakeClock(const std::string& path, const std::string& moment) {
+    WriteFile(path + ".part", moment + "\n");
+    std::filesystem::rename(path + ".part", path);
+}
+
 TEST(HeadlessRun, LaunchesTheStandInWaitsAndRecordsTheRun) {
     const std::string faketime = FaketimeLibrary();
     if (faketime.empty()) GTEST_SKIP() << "libfaketime is not installed (scripts/setup.sh)";
@@ -55,27 +62,56 @@ TEST(HeadlessRun, LaunchesTheStandInWaitsAndRecordsTheRun) {
 
     const std::string protocolFile = folder / "~31_03_2003_log.txt";
     const std::string unload = folder / "ZIP/b1_1C_vygruzka_31_03_2003.zip";
+    const std::string report = folder / "ZIP/b1_1C_LOG_31_03_2003.log";
+    // The program's wall clock is read from a file and stands still until the test moves it,
+    // so that no step depends on how fast the machine is; the steady clock of Qt's timers runs
+    // as usual. The stand-in inherits the same clock.
+    const std::string clockFile = folder / "clock.txt";
+    SetFakeClock(clockFile, "2003-03-31 09:59:57");
+    constexpr auto kLimit = std::chrono::seconds(120);
     {
+        // A scan minute of 2.5 s: longer than Timer1's second, so that the waiting step comes
+        // before the next scan.
         Process run({program, "--headless"},
                     {{"LD_PRELOAD", faketime},
-                     {"FAKETIME", "@2003-03-31 09:59:57"},
+                     {"FAKETIME_TIMESTAMP_FILE", clockFile},
+                     {"FAKETIME_NO_CACHE", "1"},
+                     {"DONT_FAKE_MONOTONIC", "1"},
                      {"TZ", "UTC"},
-                     {"KELV_SCAN_INTERVAL_MS", "1000"},
+                     {"KELV_SCAN_INTERVAL_MS", "2500"},
                      {"FAKE1C_RECORD", folder / "args.txt"},
                      {"FAKE1C_GROW_MS", "1500"}},
                     folder / "stdout.txt");
-        const bool ended = WaitFor(
+        const auto output = [&] { return ReadFile(folder / "stdout.txt"); };
+        const bool scanning = WaitFor(
             [&] {
-                return Cp1251ToUtf8(ReadFile(protocolFile)).find("Окончание: ") !=
+                return output().find("Запуск сканирования списка задач : 31.03.2003 09:59:57") !=
                        std::string::npos;
             },
-            std::chrono::seconds(40));
+            kLimit);
+        // Some scans before the launch time, while nothing may be started; how many the machine
+        // manages does not matter.
+        if (scanning) std::this_thread::sleep_for(std::chrono::seconds(3));
+        const bool earlyLaunch = output().find("<Запуск_процесса>") != std::string::npos;
+        SetFakeClock(clockFile, "2003-03-31 10:00:00");
+        const bool ended =
+            scanning && WaitFor(
+                            [&] {
+                                return Cp1251ToUtf8(ReadFile(protocolFile)).find("Окончание: ") !=
+                                       std::string::npos;
+                            },
+                            kLimit);
+        // The wait ends with the unload archive; the stand-in writes its report after it.
+        const bool reported = ended && WaitFor([&] { return Exists(report); }, kLimit);
         run.Signal(SIGTERM);
         int status = -1;
-        ASSERT_TRUE(run.Wait(std::chrono::seconds(15), &status)) << "no orderly close on SIGTERM";
+        ASSERT_TRUE(run.Wait(kLimit, &status)) << "no orderly close on SIGTERM";
+        ASSERT_TRUE(scanning) << "scanning never started; standard output:\n"
+                              << output() << ReadFile(folder / "stdout.txt.err");
+        EXPECT_FALSE(earlyLaunch) << output();
         ASSERT_TRUE(ended) << "the run never ended; standard output:\n"
-                           << ReadFile(folder / "stdout.txt")
-                           << ReadFile(folder / "stdout.txt.err");
+                           << output() << ReadFile(folder / "stdout.txt.err");
+        EXPECT_TRUE(reported) << "the stand-in never wrote its report";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
 
@@ -90,7 +126,7 @@ TEST(HeadlessRun, LaunchesTheStandInWaitsAndRecordsTheRun) {
     EXPECT_THAT(prmText, HasSubstr("Output=\"" + folder / "ZIP/b1_1C_LOG_31_03_2003.log\"\r\n"));
     EXPECT_THAT(ReadFile(profile), HasSubstr("DateLastExec=31.03.2003\r\n"));
     EXPECT_EQ(fs::file_size(unload), 4096u);
-    EXPECT_THAT(ReadFile(folder / "ZIP/b1_1C_LOG_31_03_2003.log"), HasSubstr("Done."));
+    EXPECT_THAT(ReadFile(report), HasSubstr("Done."));
 
     const std::string log = Cp1251ToUtf8(ReadFile(protocolFile));
     EXPECT_THAT(log, Not(HasSubstr("secret")));
@@ -99,7 +135,7 @@ TEST(HeadlessRun, LaunchesTheStandInWaitsAndRecordsTheRun) {
     ASSERT_NE(at, lines.end()) << log;
     std::vector<std::string> run(at, lines.end());
     ASSERT_GE(run.size(), 20u) << log;
-    EXPECT_THAT(run[1], ::testing::StartsWith("Начало: 31.03.2003 10:00:"));
+    EXPECT_EQ(run[1], "Начало: 31.03.2003 10:00:00");
     EXPECT_EQ(run[2], "<<<   Основная база -> Пн-10:00  {{base 1.ini}}   >>>");
     EXPECT_EQ(run[3], "Строка инициализации 1С    : \"" + std::string(STANDIN_BIN) +
                           "\" CONFIG /DC:\\base /NAdmin /P**** /@\"" + prm + "\"");
@@ -107,15 +143,12 @@ TEST(HeadlessRun, LaunchesTheStandInWaitsAndRecordsTheRun) {
     EXPECT_EQ(run[6], "Файл-архив выгрузки        : " + unload);
     EXPECT_EQ(run[10], "    Файл НЕнулевой длины : " + unload);
     EXPECT_EQ(run[12], "Флаг запуска установлен на : 31.03.2003");
-    EXPECT_THAT(run[13],
-                ::testing::StartsWith("Сканирование списка задач приостановлено : 31.03.2003"));
+    EXPECT_EQ(run[13], "Сканирование списка задач приостановлено : 31.03.2003 10:00:00");
     EXPECT_EQ(run[14], "Окончание ожидания. Размер файла=4096  -> " + unload);
-    EXPECT_THAT(run[15],
-                ::testing::StartsWith("Сканирование списка задач продолжено : 31.03.2003"));
-    EXPECT_THAT(run[16], ::testing::StartsWith("Окончание: 31.03.2003"));
+    EXPECT_EQ(run[15], "Сканирование списка задач продолжено : 31.03.2003 10:00:00");
+    EXPECT_EQ(run[16], "Окончание: 31.03.2003 10:00:00");
     EXPECT_EQ(run[17], std::string(33, '='));
-    EXPECT_THAT(run[run.size() - 2],
-                ::testing::StartsWith("ВЫХОД ИЗ ПРОГРАММЫ  Kelvadrun  : 31.03.2003"));
+    EXPECT_EQ(run[run.size() - 2], "ВЫХОД ИЗ ПРОГРАММЫ  Kelvadrun  : 31.03.2003 10:00:00");
     EXPECT_EQ(run.back(), std::string(63, '*'));
     // Launched once only, though the scan went on after the run.
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "======= <Запуск_процесса> ======="), 1);

@@ -120,17 +120,34 @@ int CheckProtocol(const std::string& path, int round) {
 TEST(KilledProgram, LeavesNoFileTruncatedOrMixed) {
     Fixture f;
     std::mt19937 random(12345);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Thirty rounds where the machine allows; however slow it is, at least ten rounds and ten
+    // launches.
+    const auto softDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto hardDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     int rounds = 0, blocks = 0;
-    for (; rounds < 30 && std::chrono::steady_clock::now() < deadline; ++rounds) {
+    for (; rounds < 30; ++rounds) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= hardDeadline || (now >= softDeadline && rounds >= 10 && blocks >= 10)) break;
         for (const auto& profile : f.profiles) IniWriteStr(profile, "ACTION", "DateLastExec", "");
         {
+            const std::string output = f.folder / "stdout.txt";
+            fs::remove(output);
             Process run({f.program, "--headless"},
                         {{"KELV_SCAN_INTERVAL_MS", "100"}, {"FAKE1C_ARCHIVE_BYTES", "100000"}},
-                        f.folder / "stdout.txt");
+                        output);
+            // Even rounds count from the start, so that kills also meet the start-up; odd
+            // rounds from the start of scanning, so that launches are met however slowly the
+            // program comes up.
+            if (rounds % 2 == 1)
+                WaitFor(
+                    [&] {
+                        return ReadFile(output).find("Запуск сканирования списка задач") !=
+                               std::string::npos;
+                    },
+                    std::chrono::seconds(120));
             std::this_thread::sleep_for(std::chrono::milliseconds(150 + random() % 1350));
             run.Signal(SIGKILL);
-            ASSERT_TRUE(run.Wait(std::chrono::seconds(10)));
+            ASSERT_TRUE(run.Wait(std::chrono::seconds(120)));
         }
         for (const auto& profile : f.profiles) CheckProfile(profile, rounds);
         for (int i = 0; i < kTasks; ++i)

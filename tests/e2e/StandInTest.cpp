@@ -23,7 +23,7 @@ class StandInTest : public ::testing::Test {
         run = std::make_unique<Process>(
             std::vector<std::string>{STANDIN_BIN, "CONFIG", "/D", "/N", "/P", "/@" + prm}, env,
             folder / "out.txt");
-        return !wait || run->Wait(std::chrono::seconds(20), &status);
+        return !wait || run->Wait(std::chrono::seconds(120), &status);
     }
     int64_t Size(const std::string& path) {
         std::error_code ec;
@@ -60,13 +60,33 @@ TEST_F(StandInTest, CanWriteNothing) {
 }
 
 TEST_F(StandInTest, CanStartTheArchivesEmptyAndLetThemGrow) {
-    Run({{"FAKE1C_GROW_MS", "1500"}}, false);
-    ASSERT_TRUE(WaitFor([&] { return Exists(unload); }, std::chrono::seconds(10)));
-    EXPECT_EQ(Size(unload), 0);
-    EXPECT_FALSE(Exists(report));
-    ASSERT_TRUE(run->Wait(std::chrono::seconds(20), &status));
-    EXPECT_EQ(Size(unload), 4096);
-    EXPECT_TRUE(Exists(report));
+    // The empty archive is seen only when this test looks within the growing time; a machine
+    // too busy to look in time gets another try.
+    bool seenEmpty = false;
+    for (int attempt = 0; attempt < 5 && !seenEmpty; ++attempt) {
+        fs::remove(unload);
+        fs::remove(copy);
+        fs::remove(report);
+        Run({{"FAKE1C_GROW_MS", "1500"}}, false);
+        // The archive appears after the last look that missed it; looked at within a second
+        // of that look, it must still be empty.
+        auto missed = std::chrono::steady_clock::now();
+        const auto limit = missed + std::chrono::seconds(120);
+        while (!Exists(unload) && std::chrono::steady_clock::now() < limit) {
+            missed = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(Exists(unload));
+        const bool empty = Size(unload) == 0 && !Exists(report);
+        const bool inTime = std::chrono::steady_clock::now() - missed < std::chrono::seconds(1);
+        ASSERT_TRUE(run->Wait(std::chrono::seconds(120), &status));
+        EXPECT_EQ(Size(unload), 4096);
+        EXPECT_TRUE(Exists(report));
+        // Seen filled although looked at in time: the archive was never empty.
+        EXPECT_TRUE(empty || !inTime) << "attempt " << attempt;
+        seenEmpty = empty;
+    }
+    EXPECT_TRUE(seenEmpty);
 }
 
 TEST_F(StandInTest, TheTestRunWithoutABatchFileOnlyRecords) {
@@ -74,7 +94,7 @@ TEST_F(StandInTest, TheTestRunWithoutABatchFileOnlyRecords) {
         std::vector<std::string>{STANDIN_BIN, "/D", "/N"},
         std::map<std::string, std::string>{{"FAKE1C_RECORD", folder / "args.txt"}},
         folder / "out.txt");
-    ASSERT_TRUE(run->Wait(std::chrono::seconds(20), &status));
+    ASSERT_TRUE(run->Wait(std::chrono::seconds(120), &status));
     EXPECT_EQ(ReadFile(folder / "args.txt"), "/D\n/N\n\n");
     EXPECT_FALSE(Exists(unload));
 }

@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "EditorTestHelpers.h"
 #include "platform/widgets/DriveComboBox.h"
 #include "platform/widgets/FileListBox.h"
 #include "platform/widgets/FolderListBox.h"
+#include "testsupport/EditorTestHelpers.h"
 #include "testsupport/ProgramWindow.h"
 #include "testsupport/TempFolder.h"
 

@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "EditorTestHelpers.h"
 #include "app/MainWindow.h"
 #include "prm/ui/PrmEditorPage.h"
 #include "support/Cp1251.h"
 #include "tasks/ui/TaskEditorPage.h"
+#include "testsupport/EditorTestHelpers.h"
 #include "testsupport/ProgramWindow.h"
 #include "testsupport/Widgets.h"
 

@@ -10,9 +10,9 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
-#include "EditorTestHelpers.h"
 #include "platform/widgets/FolderListBox.h"
 #include "support/Ini.h"
+#include "testsupport/EditorTestHelpers.h"
 #include "testsupport/ManualClock.h"
 #include "testsupport/ProgramWindow.h"
 #include "testsupport/ReadOnlyFile.h"

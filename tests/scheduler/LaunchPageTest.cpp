@@ -19,7 +19,7 @@
 #include "support/Ini.h"
 #include "tasks/TaskProfile.h"
 #include "testsupport/ManualClock.h"
-#include "testsupport/ReadOnlyMount.h"
+#include "testsupport/ReadOnlyFile.h"
 #include "testsupport/ScriptedDialogs.h"
 #include "testsupport/Widgets.h"
 
@@ -388,33 +388,24 @@ TEST_F(LaunchPageTest, ANewDateSavesTheOldDayStartsANewProtocolAndRefreshes) {
 
 TEST_F(LaunchPageTest, AProfileThatRefusesTheDateIsNotStartedTwice) {
     const std::string profile = AddTask("a", At("10:00"));
-    int code = -1;
-    std::string why;
     // The profile's folder takes no new file: the write of DateLastExec is skipped.
-    const bool ran = RunInReadOnlyFolder(
-        folder / "TASK",
-        [&] {
-            clock.set("31.03.2003 10:00:00");
-            Page().SpeedButton9Click();
-            Page().SpeedButton7Click();
-            Page().Timer2Timer();
-            clock.set("31.03.2003 10:01:00");
-            Page().Timer2Timer();
-            if (started.size() != 1) return 1;
-            if (!profile::ReadDateLastExec(profile).empty()) return 2;
-            const auto lines = Lines();
-            for (const auto& line : lines)
-                if (line.rfind("Флаг запуска установлен", 0) == 0) return 3;
-            if (std::count(lines.begin(), lines.end(),
-                           "Error !  Флаг запуска не записан : " + profile) != 1)
-                return 4;
-            clock.set("01.04.2003 10:00:00");  // the next day it is due again
-            Page().Timer2Timer();
-            return started.size() == 2 ? 0 : 5;
-        },
-        code, &why);
-    if (!ran) GTEST_SKIP() << why;
-    EXPECT_EQ(code, 0);
+    ReadOnlyMountHere readOnly(folder / "TASK");
+    if (!readOnly.ok()) GTEST_SKIP() << readOnly.why();
+    clock.set("31.03.2003 10:00:00");
+    Page().SpeedButton9Click();
+    Page().SpeedButton7Click();
+    Page().Timer2Timer();
+    clock.set("31.03.2003 10:01:00");
+    Page().Timer2Timer();
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(profile::ReadDateLastExec(profile), "");
+    const auto lines = Lines();
+    for (const auto& line : lines) EXPECT_NE(line.rfind("Флаг запуска установлен", 0), 0u) << line;
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(), "Error !  Флаг запуска не записан : " + profile), 1);
+    clock.set("01.04.2003 10:00:00");  // the next day it is due again
+    Page().Timer2Timer();
+    EXPECT_EQ(started.size(), 2u);
 }
 
 TEST_F(LaunchPageTest, ABatchFileThatRefusesTheNewNamesIsPassedOver) {

@@ -8,11 +8,11 @@
 #include <QListWidget>
 #include <QTabWidget>
 
-#include "EditorTestHelpers.h"
 #include "app/MainWindow.h"
 #include "platform/widgets/FolderListBox.h"
 #include "prm/ui/PrmEditorPage.h"
 #include "tasks/ui/TaskEditorPage.h"
+#include "testsupport/EditorTestHelpers.h"
 #include "testsupport/ProgramWindow.h"
 #include "testsupport/ReadOnlyFile.h"
 #include "testsupport/Widgets.h"

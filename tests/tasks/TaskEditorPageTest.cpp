@@ -11,9 +11,9 @@
 #include <QListWidget>
 #include <QRadioButton>
 
-#include "EditorTestHelpers.h"
 #include "support/Ini.h"
 #include "tasks/TaskProfile.h"
+#include "testsupport/EditorTestHelpers.h"
 #include "testsupport/ManualClock.h"
 #include "testsupport/ProgramWindow.h"
 #include "testsupport/ReadOnlyFile.h"
