@@ -108,8 +108,9 @@ PrmEditorPage::PrmEditorPage(PrmEditorDeps deps, QWidget* parent)
     auto* vertical = MakeSplitter(Qt::Vertical, this, "SplitterPrmVertical");
     vertical_ = vertical;
     pageLayout->addWidget(vertical);
-    // Each area goes into its splitter while still empty: a splitter measures what it is given,
-    // and the full measure is taken once, when the window is laid out.
+    // The areas go into their splitters, and get their sizes, while still empty: a splitter
+    // measures what it is given, and the full measure is taken once, when the window is laid
+    // out.
     auto* upper = MakeSplitter(Qt::Horizontal, vertical, "SplitterPrmUpper");
     vertical->addWidget(upper);
 
@@ -117,6 +118,17 @@ PrmEditorPage::PrmEditorPage(PrmEditorDeps deps, QWidget* parent)
     auto* groupFiles = new QGroupBox(ToQt(Ru("Список prm-файлов : ")), upper);
     groupFiles->setObjectName(QStringLiteral("GroupBoxPrmFiles"));
     upper->addWidget(groupFiles);
+    auto* groupContent = new QGroupBox(ToQt(Ru("Содержание файла : ")), upper);
+    groupContent->setObjectName(QStringLiteral("GroupBoxPrmContent"));
+    upper->addWidget(groupContent);
+    auto* groupEdit = new QGroupBox(ToQt(Ru("Изменить содержание файла настройки : ")), vertical);
+    groupEdit->setObjectName(QStringLiteral("GroupBoxPrmEdit"));
+    vertical->addWidget(groupEdit);
+    upper->setSizes({230, 390});
+    vertical->setStretchFactor(0, 0);
+    vertical->setStretchFactor(1, 1);
+    vertical->setSizes({118, 292});
+
     auto* filesLayout = new QVBoxLayout(groupFiles);
     filesLayout->setContentsMargins(3, 2, 3, 3);
     filesLayout->setSpacing(2);
@@ -150,9 +162,6 @@ PrmEditorPage::PrmEditorPage(PrmEditorDeps deps, QWidget* parent)
     connect(speedButton1_, &QToolButton::clicked, this, &PrmEditorPage::SpeedButton1Click);
 
     // Upper right: the file's text.
-    auto* groupContent = new QGroupBox(ToQt(Ru("Содержание файла : ")), upper);
-    groupContent->setObjectName(QStringLiteral("GroupBoxPrmContent"));
-    upper->addWidget(groupContent);
     auto* contentLayout = new QVBoxLayout(groupContent);
     contentLayout->setContentsMargins(3, 2, 3, 3);
     re1_ = new QPlainTextEdit(groupContent);
@@ -163,12 +172,8 @@ PrmEditorPage::PrmEditorPage(PrmEditorDeps deps, QWidget* parent)
     re1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MakeSilver(*re1_);
     contentLayout->addWidget(re1_);
-    upper->setSizes({230, 390});
 
     // Lower part: the editor.
-    auto* groupEdit = new QGroupBox(ToQt(Ru("Изменить содержание файла настройки : ")), vertical);
-    groupEdit->setObjectName(QStringLiteral("GroupBoxPrmEdit"));
-    vertical->addWidget(groupEdit);
     auto* editLayout = new QVBoxLayout(groupEdit);
     editLayout->setContentsMargins(3, 2, 3, 3);
     editLayout->setSpacing(2);
@@ -253,11 +258,8 @@ PrmEditorPage::PrmEditorPage(PrmEditorDeps deps, QWidget* parent)
     connect(speedButton3_, &QToolButton::clicked, this, &PrmEditorPage::SpeedButton3Click);
     connect(speedButton4_, &QToolButton::clicked, this, &PrmEditorPage::SpeedButton4Click);
 
-    vertical->setStretchFactor(0, 0);
-    vertical->setStretchFactor(1, 1);
     for (QWidget* list : std::initializer_list<QWidget*>{folders_, files_, re1_})
         list->setMinimumHeight(30);
-    vertical->setSizes({118, 292});
 
     SetBrowsing(true);
     SetPrmEditMode(false);

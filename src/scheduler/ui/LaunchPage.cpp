@@ -1,11 +1,14 @@
 #include "scheduler/ui/LaunchPage.h"
 
+#include <QColor>
+#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStyle>
@@ -99,6 +102,21 @@ class RestartOnExit {
     bool restart_;
 };
 
+// Bold text in `text` colour, on `background` when given: a palette, which is far cheaper for
+// the toolkit than a style sheet.
+void ColorLabel(QLabel& label, const QColor& text, const QColor* background) {
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, text);
+    if (background) {
+        palette.setColor(QPalette::Window, *background);
+        label.setAutoFillBackground(true);
+    }
+    label.setPalette(palette);
+    QFont bold = label.font();
+    bold.setBold(true);
+    label.setFont(bold);
+}
+
 }  // namespace
 
 LaunchPage::LaunchPage(LaunchPageDeps deps, QWidget* parent)
@@ -144,7 +162,7 @@ void LaunchPage::BuildControls() {
     waitLayout->setContentsMargins(8, 0, 8, 0);
     labelWaitForEnd_ = new QLabel(ToQt(Ru("Ожидание окончания процесса")), panel14_);
     labelWaitForEnd_->setObjectName("LabelWaitForEnd");
-    labelWaitForEnd_->setStyleSheet("QLabel { color: red; font-weight: bold; }");
+    ColorLabel(*labelWaitForEnd_, QColor(Qt::red), nullptr);
     waitLayout->addWidget(labelWaitForEnd_);
     strip->addWidget(panel14_);
     labelWaitForEnd_->hide();
@@ -162,11 +180,12 @@ void LaunchPage::BuildControls() {
     splitter_->setObjectName("Splitter1");
     groupBox11_ = new QGroupBox(ToQt(Ru("Список задач : ")), splitter_);
     groupBox11_->setObjectName("GroupBox11");
+    splitter_->addWidget(groupBox11_);  // while empty: measured once, at the layout
     auto* listLayout = new QVBoxLayout(groupBox11_);
     labelTaskNow_ = new QLabel(groupBox11_);
     labelTaskNow_->setObjectName("LabelTaskNOW");
-    labelTaskNow_->setStyleSheet(
-        "QLabel { color: aqua; background-color: blue; font-weight: bold; }");
+    const QColor blue(Qt::blue);
+    ColorLabel(*labelTaskNow_, QColor(Qt::cyan), &blue);
     listLayout->addWidget(labelTaskNow_);
     listTask_ = new QListWidget(groupBox11_);
     listTask_->setObjectName("ListTask");
@@ -180,11 +199,10 @@ void LaunchPage::BuildControls() {
 
     groupBox12_ = new QGroupBox(ToQt(Ru("Протокол : ")), splitter_);
     groupBox12_->setObjectName("GroupBox12");
+    splitter_->addWidget(groupBox12_);
     auto* logLayout = new QVBoxLayout(groupBox12_);
     protocolView_ = new ProtocolView(deps_.protocol, groupBox12_);
     logLayout->addWidget(protocolView_);
-    splitter_->addWidget(groupBox11_);
-    splitter_->addWidget(groupBox12_);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
     splitter_->setSizes({445, 185});
