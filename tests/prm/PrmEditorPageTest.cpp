@@ -395,15 +395,6 @@ TEST_F(PrmEditorPageBlankFolderTest, NewCreatesTheFileInAFolderWithBlanks) {
     EXPECT_THAT(re1(), HasSubstr("kelv with blanks"));
 }
 
-}  // namespace
-}  // namespace kelv
-
-namespace kelv {
-namespace {
-
-using test::ReadFile;
-using test::Utf8;
-
 TEST_F(PrmEditorPageTest, RefusedSaveOfAReadOnlyFileShowsTheErrorOnceAndKeepsTheTypedValues) {
     editBuh();
     edit("EditFileReport").setText(QStringLiteral("/typed.log"));

@@ -513,15 +513,6 @@ TEST_F(TaskEditorPageTest, ClickOnAnEntryWhoseFileIsGoneChangesNothing) {
     EXPECT_EQ(Utf8(edit("EditComment55").text()), "Бухгалтерия, основная база");
 }
 
-}  // namespace
-}  // namespace kelv
-
-namespace kelv {
-namespace {
-
-using test::ReadFile;
-using test::Utf8;
-
 TEST_F(TaskEditorPageTest, RefusedSaveOfAReadOnlyProfileShowsTheErrorOnceAndKeepsTheEdit) {
     editBuh();
     edit("EditComment55").setText(QStringLiteral("edited"));
