@@ -44,7 +44,9 @@ TEST(HeadlessRun, LaunchesTheStandInWaitsAndRecordsTheRun) {
     TempFolder folder("kelv e2e");
     namespace fs = std::filesystem;
     for (const char* sub : {"TASK", "PRM", "ZIP"}) fs::create_directory(folder / sub);
-    const std::string program = folder / "kelvadrun-e2e";
+    // A name of its own per test process: runs of the suite at the same time never meet each
+    // other's single-instance lock.
+    const std::string program = folder / ("kelvadrun-e2e-" + std::to_string(getpid()));
     fs::copy_file(KELVADRUN_BIN, program);
     WriteFile(folder / "Kelvadrun.ini", "[1C]\r\n1C-exe=\"" + std::string(STANDIN_BIN) +
                                             "\"\r\n[COOMON]\r\nExecTasksWithStart=1\r\n");
@@ -83,26 +85,29 @@ TEST(HeadlessRun, LaunchesTheStandInWaitsAndRecordsTheRun) {
                      {"FAKE1C_GROW_MS", "1500"}},
                     folder / "stdout.txt");
         const auto output = [&] { return ReadFile(folder / "stdout.txt"); };
-        const bool scanning = WaitFor(
-            [&] {
-                return output().find("Запуск сканирования списка задач : 31.03.2003 09:59:57") !=
-                       std::string::npos;
-            },
-            kLimit);
+        // Each wait ends early when the program has ended.
+        const char* const scanStart = "Запуск сканирования списка задач : 31.03.2003 09:59:57";
+        WaitFor([&] { return !run.Running() || output().find(scanStart) != std::string::npos; },
+                kLimit);
+        const bool scanning = output().find(scanStart) != std::string::npos;
         // Some scans before the launch time, while nothing may be started; how many the machine
         // manages does not matter.
         if (scanning) std::this_thread::sleep_for(std::chrono::seconds(3));
         const bool earlyLaunch = output().find("<Запуск_процесса>") != std::string::npos;
         SetFakeClock(clockFile, "2003-03-31 10:00:00");
-        const bool ended =
-            scanning && WaitFor(
-                            [&] {
-                                return Cp1251ToUtf8(ReadFile(protocolFile)).find("Окончание: ") !=
-                                       std::string::npos;
-                            },
-                            kLimit);
+        const auto runEnded = [&] {
+            return Cp1251ToUtf8(ReadFile(protocolFile)).find("Окончание: ") != std::string::npos;
+        };
+        if (scanning) WaitFor([&] { return !run.Running() || runEnded(); }, kLimit);
+        const bool ended = runEnded();
         // The wait ends with the unload archive; the stand-in writes its report after it.
-        const bool reported = ended && WaitFor([&] { return Exists(report); }, kLimit);
+        const bool reported = ended && WaitFor(
+                                           [&] {
+                                               const std::string text = ReadFile(report);
+                                               return text.find("Done.") != std::string::npos ||
+                                                      text.find("Failed.") != std::string::npos;
+                                           },
+                                           kLimit);
         run.Signal(SIGTERM);
         int status = -1;
         ASSERT_TRUE(run.Wait(kLimit, &status)) << "no orderly close on SIGTERM";

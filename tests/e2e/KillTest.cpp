@@ -40,7 +40,9 @@ constexpr int kTasks = 12;
 struct Fixture {
     TempFolder folder{"kelv kill"};
     std::vector<std::string> profiles, prms, originalPrms;
-    std::string program = folder / "kelvadrun-kill";
+    // A name of its own per test process: runs of the suite at the same time never meet each
+    // other's single-instance lock.
+    std::string program = folder / ("kelvadrun-kill-" + std::to_string(getpid()));
 
     Fixture() {
         for (const char* sub : {"TASK", "PRM", "ZIP"}) fs::create_directory(folder / sub);

@@ -58,15 +58,24 @@ class Process {
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
-    void Signal(int signal) const { kill(pid_, signal); }
+    void Signal(int signal) const {
+        if (pid_ > 0) kill(pid_, signal);
+    }
+    // False once the process has ended (its status is then kept for Wait).
+    bool Running() {
+        if (pid_ <= 0) return false;
+        int s = 0;
+        if (waitpid(pid_, &s, WNOHANG) != pid_) return true;
+        pid_ = -1;
+        status_ = s;
+        return false;
+    }
     // Waits for the end; false when it did not end within `limit` (it is then killed).
     bool Wait(std::chrono::milliseconds limit, int* status = nullptr) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
-            int s = 0;
-            if (waitpid(pid_, &s, WNOHANG) == pid_) {
-                pid_ = -1;
-                if (status) *status = s;
+            if (!Running()) {
+                if (status) *status = status_;
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -76,6 +85,7 @@ class Process {
 
   private:
     pid_t pid_ = -1;
+    int status_ = -1;
 };
 
 // Polls `condition` every 50 ms until it holds or `limit` has passed.

@@ -72,6 +72,12 @@ class PrmEditorPageTest : public ::testing::Test {
     void select(const std::string& utf8Name) {
         ASSERT_TRUE(test::ClickEntry(files(), utf8Name)) << utf8Name;
     }
+    // Buh.prm (kStored) written, selected and opened for editing.
+    void editBuh() {
+        writePrm("Buh.prm", kStored);
+        select("Buh.prm");
+        click(*page, "SB_Edit");
+    }
     QListWidget& files() { return control<QListWidget>(*page, "ListFiles"); }
     QLineEdit& edit(const char* name) { return control<QLineEdit>(*page, name); }
     QCheckBox& check(const char* name) { return control<QCheckBox>(*page, name); }
@@ -167,9 +173,7 @@ TEST_F(PrmEditorPageTest, KeyboardSelectionLoadsTheFile) {
 }
 
 TEST_F(PrmEditorPageTest, EditModeLocksTheBrowsersAndOpensTheEditor) {
-    writePrm("Buh.prm", kStored);
-    select("Buh.prm");
-    click(*page, "SB_Edit");
+    editBuh();
     for (const char* name : kBrowsers) EXPECT_FALSE(enabled(name)) << name;
     EXPECT_FALSE(enabled("SB_Edit"));
     EXPECT_TRUE(enabled("SB_Save"));
@@ -232,27 +236,15 @@ TEST_F(PrmEditorPageTest, NewProposesAFreeNameAndCancelChangesNothing) {
 }
 
 TEST_F(PrmEditorPageTest, NewKeepsOnlyTheFileNameOfTheAnswer) {
-    struct Case {
-        const char* answer;
-        const char* created;
-    };
-    const Case cases[] = {
-        {"daily.txt", "daily.prm"},
-        {"/mnt/other/weekly", "weekly.prm"},
-        {"D:\\Batch\\monthly", "monthly.prm"},
-        {"archive.old", "archive.prm"},
-        {"../../escape", "escape.prm"},
-        {"", ".prm"},
-        {"Склад", "Склад.prm"},
-    };
-    for (const Case& c : cases) {
+    for (const test::NewFileCase& c : test::kNewFileCases) {
+        const std::string created = std::string(c.stem) + ".prm";
         dialogs.answerInput(std::string(c.answer));
         click(*page, "SB_New");
-        EXPECT_TRUE(Exists(prmFile(c.created))) << c.answer;
-        EXPECT_EQ(page->SelectedFile(), prmPath(c.created)) << c.answer;
+        EXPECT_TRUE(Exists(prmFile(created))) << c.answer;
+        EXPECT_EQ(page->SelectedFile(), prmPath(created)) << c.answer;
     }
-    EXPECT_FALSE(Exists("/mnt/other/weekly.prm"));
-    EXPECT_FALSE(Exists(folder / "escape.prm"));
+    for (const std::string& escape : test::NewFileEscapes(folder.path()))
+        EXPECT_FALSE(Exists(escape + ".prm")) << escape;
     EXPECT_TRUE(dialogs.texts("message").empty());
     EXPECT_TRUE(dialogs.texts("error").empty());
 }
@@ -285,9 +277,7 @@ TEST_F(PrmEditorPageTest, NewWithANameTheFileSystemRefusesShowsTheWriteErrorOnce
 }
 
 TEST_F(PrmEditorPageTest, SaveStoresTheValuesWithOnePairOfQuotesAndReloads) {
-    writePrm("Buh.prm", kStored);
-    select("Buh.prm");
-    click(*page, "SB_Edit");
+    editBuh();
     edit("EditFileSave").setText(QStringLiteral("  /srv/ZIP/new copy.zip "));
     edit("EditPSW").setText(QStringLiteral("  pw  "));
     check("CheckBox15").click();
@@ -321,9 +311,7 @@ TEST_F(PrmEditorPageTest, SaveKeepsUnknownKeysAndSections) {
 }
 
 TEST_F(PrmEditorPageTest, CancelRestoresTheStoredValues) {
-    writePrm("Buh.prm", kStored);
-    select("Buh.prm");
-    click(*page, "SB_Edit");
+    editBuh();
     edit("EditFileReport").setText(QStringLiteral("/elsewhere.log"));
     check("CheckBox13").click();
     click(*page, "SB_Esc");
@@ -334,9 +322,7 @@ TEST_F(PrmEditorPageTest, CancelRestoresTheStoredValues) {
 }
 
 TEST_F(PrmEditorPageTest, PickersUseTheirFilterAndPutTheBarePath) {
-    writePrm("Buh.prm", kStored);
-    select("Buh.prm");
-    click(*page, "SB_Edit");
+    editBuh();
     dialogs.answerOpenFile(std::string("/srv/logs/run.log"));
     click(*page, "SpeedButton2");
     dialogs.answerOpenFile(std::nullopt);
@@ -354,9 +340,7 @@ TEST_F(PrmEditorPageTest, PickersUseTheirFilterAndPutTheBarePath) {
 }
 
 TEST_F(PrmEditorPageTest, SaveIntoAFolderThatIsGoneShowsTheWriteErrorOnce) {
-    writePrm("Buh.prm", kStored);
-    select("Buh.prm");
-    click(*page, "SB_Edit");
+    editBuh();
     edit("EditFileReport").setText(QStringLiteral("/typed.log"));
     std::filesystem::remove_all(folder / "PRM");
     click(*page, "SB_Save");
@@ -421,9 +405,7 @@ using test::ReadFile;
 using test::Utf8;
 
 TEST_F(PrmEditorPageTest, RefusedSaveOfAReadOnlyFileShowsTheErrorOnceAndKeepsTheTypedValues) {
-    writePrm("Buh.prm", kStored);
-    select("Buh.prm");
-    click(*page, "SB_Edit");
+    editBuh();
     edit("EditFileReport").setText(QStringLiteral("/typed.log"));
     const std::string old = ReadFile(prmFile("Buh.prm"));
     {
@@ -443,9 +425,7 @@ TEST_F(PrmEditorPageTest, RefusedSaveOfAReadOnlyFileShowsTheErrorOnceAndKeepsThe
 }
 
 TEST_F(PrmEditorPageTest, ReadOnlyMountSkipsSaveSilentlyAndNewReportsTheMissingFile) {
-    writePrm("Buh.prm", kStored);
-    select("Buh.prm");
-    click(*page, "SB_Edit");
+    editBuh();
     edit("EditFileReport").setText(QStringLiteral("/typed.log"));
     const std::string old = ReadFile(prmFile("Buh.prm"));
     test::ReadOnlyMountHere readOnly(folder / "PRM");

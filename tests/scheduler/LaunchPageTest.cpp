@@ -19,6 +19,7 @@
 #include "support/Ini.h"
 #include "tasks/TaskProfile.h"
 #include "testsupport/ManualClock.h"
+#include "testsupport/ProgramWindow.h"
 #include "testsupport/ReadOnlyFile.h"
 #include "testsupport/ScriptedDialogs.h"
 #include "testsupport/Widgets.h"
@@ -32,16 +33,16 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "test_scheduler";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
-
 class LaunchPageTest : public ::testing::Test {
   protected:
     void SetUp() override { edit.setText("  /opt/1c/1cv7s  "); }
+
+    // The clock set to `moment`, the list read and scanning switched on, as a user does.
+    void StartScanningAt(const char* moment) {
+        clock.set(moment);
+        Page().SpeedButton9Click();
+        Page().SpeedButton7Click();
+    }
 
     LaunchPage& Page() {
         if (!page) {
@@ -248,9 +249,7 @@ TEST_F(LaunchPageTest, LaunchWaitAndResumeInOrder) {
 
 TEST_F(LaunchPageTest, ScanningSwitchedOffDuringAWaitStaysOff) {
     AddTask("a", At("10:00", "3"));
-    clock.set("31.03.2003 10:00:00");
-    Page().SpeedButton9Click();
-    Page().SpeedButton7Click();
+    StartScanningAt("31.03.2003 10:00:00");
     Page().Timer2Timer();
     ASSERT_TRUE(Page().IsWaiting());
     Page().FastTick();
@@ -272,9 +271,7 @@ TEST_F(LaunchPageTest, ScanningSwitchedOffDuringAWaitStaysOff) {
 TEST_F(LaunchPageTest, OneLaunchPerTickInListOrder) {
     AddTask("a", At("10:00"));
     AddTask("b", At("10:00"));
-    clock.set("31.03.2003 10:00:00");
-    Page().SpeedButton9Click();
-    Page().SpeedButton7Click();
+    StartScanningAt("31.03.2003 10:00:00");
     Page().Timer2Timer();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_THAT(started[0], HasSubstr("/PRM/a.prm"));
@@ -294,9 +291,7 @@ TEST_F(LaunchPageTest, ATaskThatCannotBeLaunchedDoesNotHoldBackTheNext) {
     IniWriteStr(files[1], "COMMON", "INI-string", "/Nfails");
     AddTask("c", At("10:00"));
     AddTask("d", At("10:00"));
-    clock.set("31.03.2003 10:00:00");
-    Page().SpeedButton9Click();
-    Page().SpeedButton7Click();
+    StartScanningAt("31.03.2003 10:00:00");
     Page().Timer2Timer();
     ASSERT_EQ(started.size(), 2u);  // b failed to start, c started, d waits
     EXPECT_THAT(started[1], HasSubstr("/PRM/c.prm"));
@@ -332,9 +327,7 @@ TEST_F(LaunchPageTest, NoConfiguratorStopsEveryTaskQuietlyOncePerDay) {
     edit.setText("   ");
     AddTask("a", At("10:00"));
     AddTask("b", At("10:00"));
-    clock.set("31.03.2003 10:00:00");
-    Page().SpeedButton9Click();
-    Page().SpeedButton7Click();
+    StartScanningAt("31.03.2003 10:00:00");
     Page().Timer2Timer();
     Page().Timer2Timer();
     EXPECT_TRUE(started.empty());
@@ -349,9 +342,7 @@ TEST_F(LaunchPageTest, ABraceInTheCommentDoesNotDisableTheTask) {
     ProfileSpec spec = At("10:00");
     spec.comment = "База {1} }}{{ x";
     AddTask("a", spec);
-    clock.set("31.03.2003 10:00:00");
-    Page().SpeedButton9Click();
-    Page().SpeedButton7Click();
+    StartScanningAt("31.03.2003 10:00:00");
     Page().Timer2Timer();
     EXPECT_EQ(started.size(), 1u);
     EXPECT_THAT(Lines(), Contains("<<<   База {1} }}{{ x -> Пн-10:00 Вт-10:00  {{a.ini}}   >>>"));
@@ -391,9 +382,7 @@ TEST_F(LaunchPageTest, AProfileThatRefusesTheDateIsNotStartedTwice) {
     // The profile's folder takes no new file: the write of DateLastExec is skipped.
     ReadOnlyMountHere readOnly(folder / "TASK");
     if (!readOnly.ok()) GTEST_SKIP() << readOnly.why();
-    clock.set("31.03.2003 10:00:00");
-    Page().SpeedButton9Click();
-    Page().SpeedButton7Click();
+    StartScanningAt("31.03.2003 10:00:00");
     Page().Timer2Timer();
     clock.set("31.03.2003 10:01:00");
     Page().Timer2Timer();
@@ -413,9 +402,7 @@ TEST_F(LaunchPageTest, ABatchFileThatRefusesTheNewNamesIsPassedOver) {
     AddTask("b", At("10:00"));
     std::filesystem::remove(folder / "PRM/a.prm");
     std::filesystem::create_directory(folder / "PRM/a.prm");  // a folder in place of the file
-    clock.set("31.03.2003 10:00:00");
-    Page().SpeedButton9Click();
-    Page().SpeedButton7Click();
+    StartScanningAt("31.03.2003 10:00:00");
     Page().Timer2Timer();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_THAT(started[0], HasSubstr("/PRM/b.prm"));

@@ -66,6 +66,8 @@ class TaskEditorPageTest : public ::testing::Test {
     void select(const std::string& utf8Name) {
         ASSERT_TRUE(test::ClickEntry(list(), utf8Name)) << utf8Name;
     }
+    // Buh.ini (kBuh) written, selected and opened for editing.
+    void editBuh();
     std::string stored(const std::string& utf8Name, const char* section, const std::string& key) {
         return Cp1251ToUtf8(IniReadStr(taskPath(utf8Name), section, key, "<none>"));
     }
@@ -100,6 +102,12 @@ const char* const kBuh =
     "PRM-file= \"/srv/PRM/Buh.prm\" \r\nActive=ДА\r\nInsertDateInFileName=0\r\n"
     "PrefixIfInsertDate=Buh_\r\nControlMode=3\r\n[TIME-EXEC]\r\nTime1=22:30\r\nTime3=9:5\r\n"
     "Time6=25:00\r\n[ACTION]\r\nDateLastExec=27.03.2003\r\n";
+
+void TaskEditorPageTest::editBuh() {
+    writeProfile("Buh.ini", kBuh);
+    select("Buh.ini");
+    click(*page, "SB_Edit55");
+}
 
 TEST_F(TaskEditorPageTest, StartsInViewModeWithItsInitialTexts) {
     EXPECT_EQ(mark(), "...");
@@ -169,9 +177,7 @@ TEST_F(TaskEditorPageTest, ActiveBoxIsRedWithYellowTextWhileTicked) {
 }
 
 TEST_F(TaskEditorPageTest, EditEnablesTheFieldsAndLocksTheList) {
-    writeProfile("Buh.ini", kBuh);
-    select("Buh.ini");
-    click(*page, "SB_Edit55");
+    editBuh();
     for (const char* name : kEditable) EXPECT_TRUE(enabled(name)) << name;
     EXPECT_FALSE(enabled("ListFiles55"));
     EXPECT_FALSE(enabled("SB_New55"));
@@ -188,9 +194,7 @@ TEST_F(TaskEditorPageTest, EditEnablesTheFieldsAndLocksTheList) {
 }
 
 TEST_F(TaskEditorPageTest, SaveWritesTheWholeProfileAndShowsWhatTheFileHolds) {
-    writeProfile("Buh.ini", kBuh);
-    select("Buh.ini");
-    click(*page, "SB_Edit55");
+    editBuh();
     edit("Edit1C_prm55").setText(QStringLiteral(" \"/srv/PRM/Other.prm\" "));
     edit("EditPrefix55").clear();
     edit("Edit1C_ini55").setText(QStringLiteral("/D\"/base\" /NAdmin /Psecret"));
@@ -225,9 +229,7 @@ TEST_F(TaskEditorPageTest, SaveWritesTheWholeProfileAndShowsWhatTheFileHolds) {
 }
 
 TEST_F(TaskEditorPageTest, CancelRestoresTheStoredValues) {
-    writeProfile("Buh.ini", kBuh);
-    select("Buh.ini");
-    click(*page, "SB_Edit55");
+    editBuh();
     edit("EditComment55").setText(QStringLiteral("changed"));
     check("CheckBox55_1").click();
     control<QRadioButton>(*page, "RG1_55_0").click();
@@ -284,9 +286,7 @@ TEST_F(TaskEditorPageTest, TimePromptAcceptsTypedFormsAndReportsRejectedOnes) {
         {"abc", "", "Некорректная дата = abc"},
         {"", "", "Некорректная дата = "},
     };
-    writeProfile("Buh.ini", kBuh);
-    select("Buh.ini");
-    click(*page, "SB_Edit55");
+    editBuh();
     for (const Case& c : cases) {
         dialogs.shown.clear();
         weekdays().setCurrentRow(1);
@@ -305,9 +305,7 @@ TEST_F(TaskEditorPageTest, TimePromptAcceptsTypedFormsAndReportsRejectedOnes) {
 }
 
 TEST_F(TaskEditorPageTest, TimePromptProposesTheRowsTimeAndCancelKeepsIt) {
-    writeProfile("Buh.ini", kBuh);
-    select("Buh.ini");
-    click(*page, "SB_Edit55");
+    editBuh();
     dialogs.answerInput(std::nullopt);
     doubleClickRow(0);
     EXPECT_THAT(dialogs.texts("input"), ElementsAre("Время запуска | Введите (чч:мм) | 22:30"));
@@ -325,9 +323,7 @@ TEST_F(TaskEditorPageTest, TimePromptProposesTheRowsTimeAndCancelKeepsIt) {
 }
 
 TEST_F(TaskEditorPageTest, DoubleClickWithoutASelectedRowAsksNothing) {
-    writeProfile("Buh.ini", kBuh);
-    select("Buh.ini");
-    click(*page, "SB_Edit55");
+    editBuh();
     weekdays().setCurrentRow(-1);
     page->ListKelvtask_55DblClick();
     EXPECT_TRUE(dialogs.shown.empty());
@@ -349,9 +345,7 @@ TEST_F(TaskEditorPageTest, ControlModeOutOfRangeShowsTheNearestItemAndIsSavedSo)
 }
 
 TEST_F(TaskEditorPageTest, PrmPickerOpensWithTheFieldAndThePrmFilter) {
-    writeProfile("Buh.ini", kBuh);
-    select("Buh.ini");
-    click(*page, "SB_Edit55");
+    editBuh();
     dialogs.answerOpenFile(std::nullopt);
     click(*page, "SpeedButton11");
     EXPECT_EQ(Utf8(edit("Edit1C_prm55").text()), "/srv/PRM/Buh.prm");
@@ -414,26 +408,15 @@ TEST_F(TaskEditorPageTest, NewAfterViewingAProfileKeepsItsInitStringPrefixAndMar
 }
 
 TEST_F(TaskEditorPageTest, NewCutsTheAnswerToAFileNameInTheTaskFolder) {
-    struct Case {
-        const char* answer;
-        const char* created;
-    };
-    const Case cases[] = {
-        {"Buh.prm", "Buh.ini"},
-        {"C:\\temp\\Sklad", "Sklad.ini"},
-        {"/tmp/Zarplata", "Zarplata.ini"},
-        {"../../Kassa.txt", "Kassa.ini"},
-        {"", ".ini"},
-        {"Отдел кадров", "Отдел кадров.ini"},
-    };
-    for (const Case& c : cases) {
+    for (const test::NewFileCase& c : test::kNewFileCases) {
+        const std::string created = std::string(c.stem) + ".ini";
         dialogs.answerInput(std::string(c.answer));
         click(*page, "SB_New55");
-        EXPECT_TRUE(Exists(taskFile(c.created))) << c.answer;
-        EXPECT_EQ(page->CurrentProfile(), taskPath(c.created)) << c.answer;
+        EXPECT_TRUE(Exists(taskFile(created))) << c.answer;
+        EXPECT_EQ(page->CurrentProfile(), taskPath(created)) << c.answer;
     }
-    EXPECT_FALSE(Exists("/tmp/Zarplata.ini"));
-    EXPECT_FALSE(Exists(folder / "Kassa.ini"));
+    for (const std::string& escape : test::NewFileEscapes(folder.path()))
+        EXPECT_FALSE(Exists(escape + ".ini")) << escape;
     EXPECT_TRUE(dialogs.texts("message").empty());
     EXPECT_TRUE(dialogs.texts("error").empty());
 }
@@ -473,9 +456,7 @@ TEST_F(TaskEditorPageTest, NewWithANameTheFileSystemRefusesShowsTheWriteErrorOnc
 
 // The launcher records a start while the page shows the profile.
 TEST_F(TaskEditorPageTest, SaveKeepsALaunchRecordedAfterTheLoad) {
-    writeProfile("Buh.ini", kBuh);
-    select("Buh.ini");
-    click(*page, "SB_Edit55");
+    editBuh();
     edit("EditComment55").setText(QStringLiteral("edited"));
     profile::WriteDateLastExec(taskPath("Buh.ini"), "31.03.2003");
     click(*page, "SB_Save55");
@@ -485,9 +466,7 @@ TEST_F(TaskEditorPageTest, SaveKeepsALaunchRecordedAfterTheLoad) {
 }
 
 TEST_F(TaskEditorPageTest, SaveWritesAClearedMarkEvenAfterALaunch) {
-    writeProfile("Buh.ini", kBuh);
-    select("Buh.ini");
-    click(*page, "SB_Edit55");
+    editBuh();
     dialogs.answerConfirm(true);
     page->Label1ExecTaskDblClick();
     profile::WriteDateLastExec(taskPath("Buh.ini"), "31.03.2003");
@@ -509,9 +488,7 @@ TEST_F(TaskEditorPageTest, SaveWithoutALaunchWritesThePagesMark) {
 }
 
 TEST_F(TaskEditorPageTest, CancelAndSaveOnARemovedProfile) {
-    writeProfile("Buh.ini", kBuh);
-    select("Buh.ini");
-    click(*page, "SB_Edit55");
+    editBuh();
     std::filesystem::remove(taskFile("Buh.ini"));
     click(*page, "SB_Esc55");
     EXPECT_EQ(mark(), "");
@@ -546,9 +523,7 @@ using test::ReadFile;
 using test::Utf8;
 
 TEST_F(TaskEditorPageTest, RefusedSaveOfAReadOnlyProfileShowsTheErrorOnceAndKeepsTheEdit) {
-    writeProfile("Buh.ini", kBuh);
-    select("Buh.ini");
-    click(*page, "SB_Edit55");
+    editBuh();
     edit("EditComment55").setText(QStringLiteral("edited"));
     const std::string old = ReadFile(taskFile("Buh.ini"));
     {
@@ -572,9 +547,7 @@ TEST_F(TaskEditorPageTest, RefusedSaveOfAReadOnlyProfileShowsTheErrorOnceAndKeep
 }
 
 TEST_F(TaskEditorPageTest, SaveOnAReadOnlyMountSkipsEveryWriteWithoutAMessage) {
-    writeProfile("Buh.ini", kBuh);
-    select("Buh.ini");
-    click(*page, "SB_Edit55");
+    editBuh();
     edit("EditComment55").setText(QStringLiteral("edited"));
     const std::string old = ReadFile(taskFile("Buh.ini"));
     test::ReadOnlyMountHere readOnly(folder / "TASK");

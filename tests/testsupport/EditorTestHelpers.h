@@ -6,6 +6,7 @@
 #include <QTest>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/TextCodec.h"
 #include "support/Cp1251.h"
@@ -35,6 +36,33 @@ inline std::vector<std::string> EntriesOf(const QListWidget& list) {
 
 inline void MakeFolder(const std::string& utf8Path) {
     std::filesystem::create_directories(utf8Path);
+}
+
+// Answers to the prompt for a new file's name, and the stem of the file each must make in the
+// editor's own folder (with the editor's extension): folders and extensions are dropped.
+struct NewFileCase {
+    const char* answer;
+    const char* stem;
+};
+inline constexpr NewFileCase kNewFileCases[] = {
+    {"daily.txt", "daily"},
+    {"/mnt/other/weekly", "weekly"},
+    {"D:\\Batch\\monthly", "monthly"},
+    {"archive.old", "archive"},
+    {"../../escape", "escape"},
+    {"", ""},
+    {"Склад", "Склад"},
+    {"Buh.prm", "Buh"},
+    {"C:\\temp\\Sklad", "Sklad"},
+    {"/tmp/Zarplata", "Zarplata"},
+    {"../../Kassa.txt", "Kassa"},
+    {"Отдел кадров", "Отдел кадров"},
+};
+// Where a file of those answers would land were the folders kept (relative ones from the
+// editor's folder, which lies in `programFolder`); with the editor's extension.
+inline std::vector<std::string> NewFileEscapes(const std::string& programFolder) {
+    return {"/mnt/other/weekly", "/tmp/Zarplata", programFolder + "escape",
+            programFolder + "Kassa"};
 }
 
 }  // namespace kelv::test
