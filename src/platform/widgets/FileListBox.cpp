@@ -24,24 +24,66 @@ std::string WithSlash(std::string folder) {
 
 namespace {
 
-// The mask as a pattern, made once per reading of the folder; "*.*" matches every name.
+// Whether `name` matches a mask of "*" and "?" wildcards made only of ASCII characters, letters
+// without regard to case: one byte of a Windows-1251 name is one character.
+bool MatchesAsciiWildcards(std::string_view name, std::string_view mask) {
+    const auto same = [](char m, char n) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(m) == lower(n);
+    };
+    size_t n = 0, m = 0;
+    size_t starMask = std::string_view::npos, starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == '?' || (mask[m] != '*' && same(mask[m], name[n])))) {
+            ++n;
+            ++m;
+        } else if (m < mask.size() && mask[m] == '*') {
+            starMask = m++;
+            starName = n;
+        } else if (starMask != std::string_view::npos) {
+            m = starMask + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    return m == mask.size();
+}
+
+// The mask as a pattern, made once per reading of the folder; "*.*" matches every name. A mask
+// of plain ASCII characters and wildcards is matched directly; any other goes through a
+// regular expression.
 class MaskPattern {
   public:
     explicit MaskPattern(const std::string& mask)
-        : all_(mask == "*.*" || mask == "*"),
-          re_(all_ ? QString() : QRegularExpression::wildcardToRegularExpression(ToQt(mask)),
+        : mask_(mask),
+          all_(mask == "*.*" || mask == "*"),
+          plain_(std::all_of(mask.begin(), mask.end(),
+                             [](char c) {
+                                 return static_cast<unsigned char>(c) < 0x80 && c != '[' &&
+                                        c != ']' && c != '\\';
+                             })),
+          re_(all_ || plain_ ? QString()
+                             : QRegularExpression::wildcardToRegularExpression(ToQt(mask)),
               QRegularExpression::CaseInsensitiveOption) {}
-    bool Matches(const QString& name) const { return all_ || re_.match(name).hasMatch(); }
+    bool Matches(const std::string& name) const {
+        if (all_) return true;
+        if (plain_) return MatchesAsciiWildcards(name, mask_);
+        return re_.match(ToQt(name)).hasMatch();
+    }
 
   private:
+    std::string mask_;
     bool all_;
+    bool plain_;
     QRegularExpression re_;
 };
 
 }  // namespace
 
 bool MatchesMask(const std::string& name, const std::string& mask) {
-    return MaskPattern(mask).Matches(ToQt(name));
+    return MaskPattern(mask).Matches(name);
 }
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
@@ -91,7 +133,7 @@ void FileListBox::Refresh() {
                 }
                 // Shown as the program holds it: a character Windows-1251 lacks becomes "?".
                 std::string name = Utf8ToCp1251(raw);
-                if (!pattern.Matches(ToQt(name))) continue;
+                if (!pattern.Matches(name)) continue;
                 std::string key = name;
                 UpCaseRu(key);
                 entries.push_back({std::move(key), std::move(name)});
