@@ -90,9 +90,8 @@ TEST(HeadlessRun, LaunchesTheStandInWaitsAndRecordsTheRun) {
         WaitFor([&] { return !run.Running() || output().find(scanStart) != std::string::npos; },
                 kLimit);
         const bool scanning = output().find(scanStart) != std::string::npos;
-        // Some scans before the launch time, while nothing may be started; how many the machine
-        // manages does not matter.
-        if (scanning) std::this_thread::sleep_for(std::chrono::seconds(3));
+        // Nothing may have been started before the launch time (a scan that came before the
+        // clock moved on would have launched with the stamp 09:59:57, checked below).
         const bool earlyLaunch = output().find("<Запуск_процесса>") != std::string::npos;
         SetFakeClock(clockFile, "2003-03-31 10:00:00");
         const auto runEnded = [&] {
