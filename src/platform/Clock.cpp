@@ -28,8 +28,12 @@ Moment SystemClock::Now() const {
     return m;
 }
 
-Moment Now() { return installed->Now(); }
+Moment Now() {
+    return installed->Now();
+}
 
-void InstallClock(const Clock* clock) { installed = clock ? clock : &kSystemClock; }
+void InstallClock(const Clock* clock) {
+    installed = clock ? clock : &kSystemClock;
+}
 
 }  // namespace kelv

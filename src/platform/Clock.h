@@ -6,14 +6,14 @@
 namespace kelv {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual Moment Now() const = 0;
 };
 
 // The local time of the system.
 class SystemClock : public Clock {
-public:
+  public:
     Moment Now() const override;
 };
 

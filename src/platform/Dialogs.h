@@ -9,7 +9,7 @@ namespace kelv {
 enum class BeepKind { Ok, Error };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // A plain message box with OK.

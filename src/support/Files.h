@@ -19,7 +19,7 @@ int64_t FileSizeOf(std::string_view fileName);
 // Creates each missing folder of the chain.
 void ForceDirs(std::string_view folderPath);
 
-bool FileExists(std::string_view path);    // a file, not a folder
+bool FileExists(std::string_view path);  // a file, not a folder
 bool FolderExists(std::string_view path);
 // Everything up to and including the last "/", or empty.
 std::string FolderPart(std::string_view path);
