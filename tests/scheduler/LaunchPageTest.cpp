@@ -268,6 +268,23 @@ TEST_F(LaunchPageTest, ScanningSwitchedOffDuringAWaitStaysOff) {
                             "Окончание: 31.03.2003 10:00:00", std::string(33, '=')));
 }
 
+TEST_F(LaunchPageTest, AScanBeforeTheWaitingStepKeepsTheWait) {
+    AddTask("a", At("10:00", "1"));
+    AddTask("b", At("10:00"));
+    StartScanningAt("31.03.2003 10:00:00");
+    Page().Timer2Timer();
+    ASSERT_TRUE(Page().IsWaiting());
+    Page().Timer2Timer();  // before Timer1's next tick has suspended the scanning
+    EXPECT_TRUE(Page().IsWaiting());
+    EXPECT_EQ(started.size(), 1u);
+    WriteFile(folder / "ZIP/P_1C_vygruzka_31_03_2003.zip", "xyz");
+    Page().FastTick();
+    EXPECT_FALSE(Page().IsWaiting());
+    EXPECT_THAT(LinesFrom("Сканирование списка задач приостановлено"),
+                Contains("Окончание ожидания. Размер файла=3  -> " +
+                         folder / "ZIP/P_1C_vygruzka_31_03_2003.zip"));
+}
+
 TEST_F(LaunchPageTest, OneLaunchPerTickInListOrder) {
     AddTask("a", At("10:00"));
     AddTask("b", At("10:00"));

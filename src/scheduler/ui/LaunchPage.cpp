@@ -278,6 +278,9 @@ void LaunchPage::SpeedButton8Click() {
 
 void LaunchPage::Timer2Timer() {
     ReactToDateChange();
+    // A scan that comes after a launch but before the waiting step has suspended the scanning
+    // (possible only with a scan interval near Timer1's second) must not forget the wait.
+    if (IsWaiting()) return;
     const bool wasActive = timer2_->isActive();
     timer2_->stop();
     RestartOnExit restart(*timer2_, wasActive);
