@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "SilentDialogs.h"
 #include "platform/Dialogs.h"
 #include "platform/widgets/FileListBox.h"
 #include "prm/ui/PrmEditorPage.h"
@@ -18,17 +19,6 @@
 #include "tasks/ui/TaskEditorPage.h"
 
 namespace {
-
-class SilentDialogs : public kelv::Dialogs {
-  public:
-    void ShowMessage(const std::string&) override {}
-    void ShowError(const std::string&) override {}
-    bool Confirm(const std::string&) override { return false; }
-    bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
-    bool OpenFile(int, std::string&) override { return false; }
-    void SetOpenFileFolder(const std::string&) override {}
-    void Beep(kelv::BeepKind) override {}
-};
 
 template <typename F>
 double MillisecondsPerRound(int rounds, F&& body) {

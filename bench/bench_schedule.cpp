@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "SilentDialogs.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "scheduler/DueCheck.h"
@@ -29,17 +30,6 @@ namespace {
 class FixedClock : public kelv::Clock {
   public:
     kelv::Moment Now() const override { return {2003, 3, 31, 10, 0, 0, 0}; }  // a Monday
-};
-
-class SilentDialogs : public kelv::Dialogs {
-  public:
-    void ShowMessage(const std::string&) override {}
-    void ShowError(const std::string&) override {}
-    bool Confirm(const std::string&) override { return false; }
-    bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
-    bool OpenFile(int, std::string&) override { return false; }
-    void SetOpenFileFolder(const std::string&) override {}
-    void Beep(kelv::BeepKind) override {}
 };
 
 std::vector<std::string> WriteProfiles(const std::string& folder, int count) {
