@@ -137,8 +137,10 @@ bool DriveIsWritable(std::string_view path) {
     if (trimmed.empty()) return false;
     const std::string folder = ProbeFolderNative(detail::NativePath(trimmed));
     if (folder.empty()) return false;
+    // std::string("/") + name, not "/" + std::string(name): GCC 12 at -O3 warns falsely
+    // (-Wrestrict) about the second form.
     const std::string probe = UniqueName(
-        folder == "/" ? "/" + std::string(kProbeName) : folder + "/" + kProbeName, NameTakenNative);
+        folder == "/" ? std::string("/") + kProbeName : folder + "/" + kProbeName, NameTakenNative);
     int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     close(fd);
