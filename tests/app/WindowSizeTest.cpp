@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <filesystem>
@@ -57,6 +58,13 @@ std::vector<std::string> SqueezedOrOutside(QWidget& window, QWidget& page) {
         for (QWidget* up = widget->parentWidget(); up && up != &page; up = up->parentWidget())
             if (qobject_cast<QAbstractScrollArea*>(up)) scrolled = true;
         if (scrolled) continue;
+        // A scrolled area shows its whole inside without scrolling.
+        if (auto* area = qobject_cast<QScrollArea*>(widget); area && area->widget()) {
+            const QSize inner = area->widget()->minimumSizeHint();
+            if (inner.height() > area->viewport()->height() ||
+                inner.width() > area->viewport()->width())
+                found.push_back(Utf8(area->widget()->objectName()) + " needs scrolling");
+        }
         const QString name = widget->objectName().isEmpty()
                                  ? QString::fromLatin1(widget->metaObject()->className())
                                  : widget->objectName();
@@ -92,6 +100,16 @@ TEST(WindowSize, EveryPageFitsTheNormalSize) {
         EXPECT_EQ(w.size(), kNormalSize) << Utf8(tn1.tabText(i));
         EXPECT_THAT(SqueezedOrOutside(w, *tn1.widget(i)), ::testing::IsEmpty())
             << Utf8(tn1.tabText(i));
+        // Every page of an inner notebook as well.
+        for (QTabWidget* inner : tn1.widget(i)->findChildren<QTabWidget*>()) {
+            for (int j = 0; j < inner->count(); ++j) {
+                inner->setCurrentIndex(j);
+                QApplication::processEvents();
+                EXPECT_THAT(SqueezedOrOutside(w, *tn1.widget(i)), ::testing::IsEmpty())
+                    << Utf8(tn1.tabText(i)) << " " << Utf8(inner->tabText(j));
+            }
+            inner->setCurrentIndex(0);
+        }
     }
 }
 
