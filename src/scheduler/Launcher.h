@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/DateTime.h"
+#include "support/Ini.h"
 
 namespace kelv {
 
@@ -20,6 +21,8 @@ struct OutputPaths {
     std::string report;  // Output of [GENERAL]
 };
 
+// The three paths of the batch file as stored, at one reading; what the file was in *state.
+OutputPaths ReadOutputPaths(const std::string& prmPath, IniFileState* state = nullptr);
 // The three paths of the batch file. With dated names each gets the dated name of `prefix`
 // and `dateText` in the folder of its old path and is written back; otherwise they are read.
 OutputPaths RenewOutputPaths(const std::string& prmPath, bool insertDate, const std::string& prefix,
@@ -41,6 +44,7 @@ std::vector<std::string> LaunchBlockLines(const Moment& now, const std::string& 
 enum class LaunchOutcome {
     NotConfigured,  // no configurator path or no batch file: nothing started, nothing logged
     StartFailed,    // the launch block and the error line are in the protocol
+    Damaged,        // the profile or its batch file is too large to be one: nothing started
     Started,        // DateLastExec written, the start flag line in the protocol
 };
 
@@ -55,6 +59,7 @@ struct LaunchResult {
     int32_t controlMode = 0;
     OutputPaths paths;
     bool dateNotRecorded = false;  // started, but DateLastExec did not reach the profile
+    std::string damagedFile;       // Damaged: the file refused
 };
 
 // Starts a program from a command line; true when it was started.
