@@ -16,14 +16,26 @@ bool NameTaken(const std::string& path) {
     return kind == native::EntryKind::File || kind == native::EntryKind::BrokenLink;
 }
 
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The length of the folder part of a path in either form: up to and including the last "/"
+// or "\", else a drive prefix such as "C:", else nothing.
+size_t FolderPartLength(std::string_view path) {
+    const size_t sep = path.find_last_of("/\\");
+    if (sep != std::string_view::npos) return sep + 1;
+    if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') return 2;
+    return 0;
+}
+
 // The numbering of UniqueFileName on a name in any byte encoding in which "/" and "." are
 // single bytes (Windows-1251 and UTF-8 both are).
 template <typename Taken>
 std::string UniqueName(std::string_view fileName, Taken taken) {
     const std::string name(fileName);
     if (!taken(name)) return name;
-    const size_t slash = fileName.rfind('/');
-    const size_t restStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const size_t restStart = FolderPartLength(fileName);
     const std::string_view folder = fileName.substr(0, restStart);
     const std::string_view rest = fileName.substr(restStart);
     const size_t dot = rest.rfind('.');
@@ -96,8 +108,7 @@ bool FolderExists(std::string_view path) {
 }
 
 std::string FolderPart(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+    return std::string(path.substr(0, FolderPartLength(path)));
 }
 
 std::string FileNamePart(std::string_view name) {
@@ -106,9 +117,8 @@ std::string FileNamePart(std::string_view name) {
 }
 
 std::string WithoutExtension(std::string_view name) {
-    const size_t slash = name.rfind('/');
     const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+    if (dot == std::string_view::npos || dot < FolderPartLength(name)) {
         return std::string(name);
     }
     return std::string(name.substr(0, dot));
