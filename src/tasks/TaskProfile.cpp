@@ -1,5 +1,6 @@
 #include "tasks/TaskProfile.h"
 
+#include "platform/ProcessStart.h"
 #include "support/CommandLineMask.h"
 #include "support/Files.h"
 #include "support/Ini.h"
@@ -121,7 +122,7 @@ std::string CommandLinePreview(const std::string& configuratorPath, const std::s
     std::string line =
         "\"" + configuratorPath + "\" CONFIG " + initField + " /@\"" + prmField + "\"";
     TrimSpaces(line);
-    return MaskPasswordSwitches(line);
+    return MaskPasswordArguments(line, SplitCommandLine);
 }
 
 }  // namespace kelv::profile

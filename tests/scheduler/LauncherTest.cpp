@@ -195,6 +195,19 @@ TEST_F(LaunchTaskTest, StartsTheConfiguratorAndRecordsTheStart) {
     EXPECT_EQ(saved.find("secret"), std::string::npos);
 }
 
+TEST_F(LaunchTaskTest, APasswordWithABlankNeverReachesTheProtocol) {
+    IniWriteStr(profile, "COMMON", "INI-string", "/NAdmin \"/Psec ret\" /D");
+    Launch("/opt/1c/1cv7s", true);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_NE(started[0].find("\"/Psec ret\""), std::string::npos);
+    const auto lines = Utf8(protocol.Lines());
+    EXPECT_EQ(lines[3],
+              "Строка инициализации 1С    : \"/opt/1c/1cv7s\" CONFIG /NAdmin /P**** /D /@\"" + prm +
+                  "\"");
+    EXPECT_EQ(Cp1251ToUtf8(ReadFile(folder / "~31_03_2003_log.txt")).find("sec"),
+              std::string::npos);
+}
+
 TEST_F(LaunchTaskTest, AStartThatFailsLeavesTheDateAndLogsTheError) {
     LaunchResult result = Launch("/opt/1c/1cv7s", false);
     EXPECT_EQ(result.outcome, LaunchOutcome::StartFailed);
