@@ -27,14 +27,26 @@ bool NameTakenNative(const std::string& nativePath) {
     return lstat(nativePath.c_str(), &st) == 0;
 }
 
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The length of the folder part of a path in either form: up to and including the last "/"
+// or "\", else a drive prefix such as "C:", else nothing.
+size_t FolderPartLength(std::string_view path) {
+    const size_t sep = path.find_last_of("/\\");
+    if (sep != std::string_view::npos) return sep + 1;
+    if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') return 2;
+    return 0;
+}
+
 // The numbering of UniqueFileName on a name in any byte encoding in which "/" and "." are
 // single bytes (Windows-1251 and UTF-8 both are).
 template <typename Taken>
 std::string UniqueName(std::string_view fileName, Taken taken) {
     const std::string name(fileName);
     if (!taken(name)) return name;
-    const size_t slash = fileName.rfind('/');
-    const size_t restStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const size_t restStart = FolderPartLength(fileName);
     const std::string_view folder = fileName.substr(0, restStart);
     const std::string_view rest = fileName.substr(restStart);
     const size_t dot = rest.rfind('.');
@@ -125,8 +137,10 @@ bool DriveIsWritable(std::string_view path) {
     if (trimmed.empty()) return false;
     const std::string folder = ProbeFolderNative(detail::NativePath(trimmed));
     if (folder.empty()) return false;
+    // std::string("/") + name, not "/" + std::string(name): GCC 12 at -O3 warns falsely
+    // (-Wrestrict) about the second form.
     const std::string probe = UniqueName(
-        folder == "/" ? "/" + std::string(kProbeName) : folder + "/" + kProbeName, NameTakenNative);
+        folder == "/" ? std::string("/") + kProbeName : folder + "/" + kProbeName, NameTakenNative);
     int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     close(fd);
@@ -185,8 +199,7 @@ bool FolderExists(std::string_view path) {
 }
 
 std::string FolderPart(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+    return std::string(path.substr(0, FolderPartLength(path)));
 }
 
 std::string FileNamePart(std::string_view name) {
@@ -195,9 +208,8 @@ std::string FileNamePart(std::string_view name) {
 }
 
 std::string WithoutExtension(std::string_view name) {
-    const size_t slash = name.rfind('/');
     const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+    if (dot == std::string_view::npos || dot < FolderPartLength(name)) {
         return std::string(name);
     }
     return std::string(name.substr(0, dot));

@@ -12,7 +12,8 @@ namespace kelv {
 bool DriveIsWritable(std::string_view path);
 // Blanks at the ends removed; blank * / : ? \ | become "_"; empty gives "_".
 std::string SafeFileName(std::string_view text);
-// The name itself when no file has it, else the first free "base-N.ext".
+// The name itself when no file has it, else the first free "base-N.ext" in the same folder
+// (the folder part as FolderPart cuts it).
 std::string UniqueFileName(std::string_view fileName);
 // Size in bytes, or -1 when the file is missing or cannot be opened for reading.
 int64_t FileSizeOf(std::string_view fileName);
@@ -21,7 +22,8 @@ void ForceDirs(std::string_view folderPath);
 
 bool FileExists(std::string_view path);  // a file, not a folder
 bool FolderExists(std::string_view path);
-// Everything up to and including the last "/", or empty.
+// Everything up to and including the last "/" or "\", else a leading drive "C:", else
+// empty: "C:\1C\ZIP\" is the folder of "C:\1C\ZIP\old.zip" in either form of path.
 std::string FolderPart(std::string_view path);
 // What follows the last "/" or "\" of a typed name: never leads out of a folder.
 std::string FileNamePart(std::string_view name);

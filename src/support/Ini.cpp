@@ -20,17 +20,20 @@
 // The format as read and written here:
 // - Lines end at CR LF, LF or a lone CR. A UTF-8 byte order mark before the first line is
 //   passed over. Any byte, NUL included, is an ordinary character.
-// - A line whose first character after blanks and tabs is "[" starts a section; its name runs
-//   to the first "]" (or, when there is none, to the end of the line), blanks and tabs around
-//   it ignored. A line holding "=" is a key line: the key before the first "=", the value after
-//   it, blanks and tabs around both ignored. Every other line is kept but means nothing.
-// - Names compare without regard to the case of Latin and Russian letters. The first key line
-//   of that name in a section of that name holds the value; later copies are ignored.
+// - A line whose first character after blanks and tabs is "[" and that holds a "]" starts a
+//   section; its name runs to the first "]", blanks and tabs around it ignored. A line that
+//   starts with "[" but has no "]" is an ordinary line of the section it stands in. A line
+//   holding "=" is a key line: the key before the first "=", the value after it, blanks and
+//   tabs around both ignored. Every other line is kept but means nothing.
+// - Names compare without regard to the case of Latin and Russian letters. Only the first
+//   block of a section name counts, for reading and writing alike: a later block of the same
+//   name is kept but never read or written. The first key line of that name in that block
+//   holds the value; later copies are ignored.
 // - On reading, one pair of matching double or single quotes around the whole value is
 //   removed, and at most 2047 characters are returned.
 // - A write replaces the value of the key line that a read finds, keeping the line up to its
 //   "=" and its line end as they were; a new key goes after the last key line of the first
-//   section of that name, a new section at the end of the file. Lines written anew end in
+//   block of that section, a new section at the end of the file. Lines written anew end in
 //   CR LF. Every line the write does not touch stays byte for byte. A line break inside a
 //   section, key or value written would split the line, so it is written as a blank.
 
@@ -138,11 +141,12 @@ Parsed ParseLine(std::string_view text) {
     while (i < text.size() && IsSpace(text[i])) ++i;
     if (i == text.size()) return p;
     if (text[i] == '[') {
-        size_t close = text.find(']', i + 1);
-        if (close == std::string_view::npos) close = text.size();
-        p.kind = Kind::Section;
-        p.name = TrimView(text.substr(i + 1, close - i - 1));
-        return p;
+        const size_t close = text.find(']', i + 1);
+        if (close != std::string_view::npos) {
+            p.kind = Kind::Section;
+            p.name = TrimView(text.substr(i + 1, close - i - 1));
+            return p;
+        }
     }
     const size_t eq = text.find('=', i);
     if (eq == std::string_view::npos) return p;
@@ -295,18 +299,28 @@ void LookupAll(std::string_view content, size_t count, NameAt&& nameAt, Found&& 
             continue;
         }
         if (*p == '[') {
+            const char* lineStart = p;
             const char* nameStart = ++p;
             while (p < end && *p != ']' && !isBreak(*p)) ++p;
-            const std::string_view name =
-                TrimView(std::string_view(nameStart, static_cast<size_t>(p - nameStart)));
-            inSection = 0;
-            for (size_t i = 0; i < count; ++i) {
-                wants[i].inSection = wants[i].open && SameName(name, wants[i].section);
-                if (wants[i].inSection) ++inSection;
+            if (p < end && *p == ']') {
+                const std::string_view name =
+                    TrimView(std::string_view(nameStart, static_cast<size_t>(p - nameStart)));
+                inSection = 0;
+                for (size_t i = 0; i < count; ++i) {
+                    Want& want = wants[i];
+                    if (want.inSection) {
+                        // The first block of its section is over: a later one is not read.
+                        want.open = false;
+                        --open;
+                    }
+                    want.inSection = want.open && SameName(name, want.section);
+                    if (want.inSection) ++inSection;
+                }
+                p = FindBreak(p, end);
+                skipBreak();
+                continue;
             }
-            p = FindBreak(p, end);
-            skipBreak();
-            continue;
+            p = lineStart;  // no "]": an ordinary line
         }
         if (inSection == 0) {
             p = FindBreak(p, end);
@@ -391,11 +405,18 @@ bool IniLookup(std::string_view content, std::string_view section, std::string_v
             continue;
         }
         if (*p == '[') {
+            const char* lineStart = p;
             const char* nameStart = ++p;
             while (p < end && *p != ']' && !isBreak(*p)) ++p;
-            inSection = SameName(TrimView(std::string_view(nameStart, p - nameStart)), wantSection);
-            skipLine();
-            continue;
+            if (p < end && *p == ']') {
+                // The first block of the section is over: a later one is not read.
+                if (inSection) return false;
+                inSection =
+                    SameName(TrimView(std::string_view(nameStart, p - nameStart)), wantSection);
+                skipLine();
+                continue;
+            }
+            p = lineStart;  // no "]": an ordinary line
         }
         if (!inSection) {
             skipLine();
@@ -446,8 +467,7 @@ std::string IniSetValue(std::string_view content, std::string_view section, std:
 
     LineReader reader(content);
     Line line;
-    bool inSection = false;
-    bool inFirstBlock = false;  // inside the first section of that name
+    bool inSection = false;  // inside the first block of that section
     bool sectionFound = false;
     size_t insertAt = 0;            // after the header or the last key line of that block
     bool insertNeedsBreak = false;  // that line is the last and has no line end
@@ -455,9 +475,8 @@ std::string IniSetValue(std::string_view content, std::string_view section, std:
         const std::string_view text = content.substr(line.begin, line.end - line.begin);
         const Parsed p = ParseLine(text);
         if (p.kind == Kind::Section) {
-            inSection = SameName(p.name, wantSection);
-            inFirstBlock = inSection && !sectionFound;
-            if (inFirstBlock) {
+            inSection = !sectionFound && SameName(p.name, wantSection);
+            if (inSection) {
                 sectionFound = true;
                 insertAt = line.next;
                 insertNeedsBreak = line.next == line.end;
@@ -473,10 +492,8 @@ std::string IniSetValue(std::string_view content, std::string_view section, std:
             out.append(content.substr(line.end));
             return out;
         }
-        if (inFirstBlock) {
-            insertAt = line.next;
-            insertNeedsBreak = line.next == line.end;
-        }
+        insertAt = line.next;
+        insertNeedsBreak = line.next == line.end;
     }
 
     const std::string keyLine = keyText + "=" + valueText + "\r\n";

@@ -1,7 +1,9 @@
 #pragma once
 // INI files: names matched without regard to case, values of at most 2047 characters, one
 // pair of enclosing quotes removed on reading; unknown lines kept, CR LF written.
-// Lines may end in CR LF, LF or CR; the first key of a name in a section of that name counts.
+// Lines may end in CR LF, LF or CR; only the first block of a section name is read and
+// written, and the first key of a name in it counts; a line starting with "[" but holding no
+// "]" is an ordinary line of its section.
 // A write changes only the value of that key's line (the line keeps its spelling of the key),
 // puts a new key after the last key line of its section and a new section at the end, and
 // replaces the file atomically. A file that cannot be read (a folder, a pipe, no read right)

@@ -59,6 +59,18 @@ TEST(RenewOutputPaths, CleansThePrefixAndKeepsNoFolderWhenThereWasNone) {
     EXPECT_EQ(paths.report, "__1C_LOG_31_03_2003.log");
 }
 
+TEST(RenewOutputPaths, KeepsTheFolderOfWindowsPaths) {
+    TempFolder folder;
+    const std::string prm = folder / "a.prm";
+    WritePrm(prm, {"C:\\1C\\LOG\\old.log", "C:\\1C\\ZIP\\old.zip", "d:old.zip"});
+    OutputPaths paths = RenewOutputPaths(prm, true, "Buh", "31.03.2003");
+    EXPECT_EQ(paths.unload, "C:\\1C\\ZIP\\Buh_1C_vygruzka_31_03_2003.zip");
+    EXPECT_EQ(paths.copy, "d:Buh_1C_copy_31_03_2003.zip");
+    EXPECT_EQ(paths.report, "C:\\1C\\LOG\\Buh_1C_LOG_31_03_2003.log");
+    EXPECT_EQ(RawValue(prm, "UnloadData", "UnloadToFile"), "\"" + paths.unload + "\"");
+    EXPECT_EQ(RawValue(prm, "GENERAL", "Output"), "\"" + paths.report + "\"");
+}
+
 TEST(RenewOutputPaths, LeavesTheNamesWhenDatesAreOff) {
     TempFolder folder;
     const std::string prm = folder / "a.prm";

@@ -69,7 +69,7 @@ TEST(IniLookupAll, TakesTheFirstKeyAndStopsAtNothingElse) {
     std::optional<std::string_view> values[3];
     IniLookupAll(content, names, values);
     EXPECT_EQ(values[0], "1");
-    EXPECT_EQ(values[1], "3");
+    EXPECT_FALSE(values[1].has_value());  // only the first block of a section is read
     EXPECT_EQ(values[2], "1");
 }
 
@@ -123,6 +123,23 @@ TEST(IniReadStrs, ReadsEveryValueAfreshAtEachCall) {
     ASSERT_TRUE(IniReadStrs(path, reads, values));
     EXPECT_EQ(values[0], "2");
     EXPECT_EQ(values[1], "3");
+}
+
+TEST(IniReadStrs, ReadsOnlyTheFirstBlockOfASection) {
+    test::TempFolder folder;
+    const std::string path = folder / "p.ini";
+    test::WriteFile(path, "[S]\r\na=1\r\n[T\r\nc=3\r\n[S]\r\nb=2\r\n");
+    const IniRead reads[] = {
+        {"S", "a", "none"}, {"S", "b", "none"}, {"S", "c", "none"}, {"T", "c", "none"}};
+    std::string values[4];
+    ASSERT_TRUE(IniReadStrs(path, reads, values));
+    EXPECT_EQ(values[0], "1");
+    EXPECT_EQ(values[1], "none");
+    EXPECT_EQ(values[2], "3");
+    EXPECT_EQ(values[3], "none");
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(IniReadStr(path, reads[i].section, reads[i].key, "none"), values[i]) << i;
+    }
 }
 
 TEST(IniReadStrs, GivesDefaultsForWhatIsNoRegularFile) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -55,16 +57,50 @@ TEST(IniRobustness, FirstSectionAndKeyWin) {
     std::string v;
     ASSERT_TRUE(IniLookup(content, "S", "k", v));
     EXPECT_EQ(v, "1");
-    ASSERT_TRUE(IniLookup(content, "S", "j", v));  // a later section of the same name counts
-    EXPECT_EQ(v, "5");
+    EXPECT_FALSE(IniLookup(content, "S", "j", v));  // a later block of the same name is not read
     EXPECT_FALSE(IniLookup(content, "", "k", v) && v == "0");  // lines before any section
     // The write changes the line that the read finds.
     const std::string written = IniSetValue(content, "S", "k", "9");
     EXPECT_EQ(written, "k=0\n[S]\nk=9\nk=2\n[T]\nk=3\n[s]\nk=4\nj=5\n");
-    EXPECT_EQ(IniSetValue(content, "S", "j", "8"), "k=0\n[S]\nk=1\nk=2\n[T]\nk=3\n[s]\nk=4\nj=8\n");
-    // A new key goes to the first section of that name, after its last key line.
+    // A key only the later block holds is new to the first block, and goes there.
+    EXPECT_EQ(IniSetValue(content, "S", "j", "8"),
+              "k=0\n[S]\nk=1\nk=2\nj=8\r\n[T]\nk=3\n[s]\nk=4\nj=5\n");
     EXPECT_EQ(IniSetValue(content, "S", "n", "7"),
               "k=0\n[S]\nk=1\nk=2\nn=7\r\n[T]\nk=3\n[s]\nk=4\nj=5\n");
+}
+
+TEST(IniRobustness, OnlyTheFirstBlockOfASectionCounts) {
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* key;
+        const char* read;  // nullptr: not found
+        std::string afterWrite;
+    };
+    const Case cases[] = {
+        {"key only in the second block", "[S]\r\na=1\r\n[S]\r\nb=2\r\n", "b", nullptr,
+         "[S]\r\na=1\r\nb=w\r\n[S]\r\nb=2\r\n"},
+        {"key in both blocks", "[S]\r\nb=1\r\n[S]\r\nb=2\r\n", "b", "1",
+         "[S]\r\nb=w\r\n[S]\r\nb=2\r\n"},
+        {"empty first block", "[S]\r\n[T]\r\nx=0\r\n[s]\r\nb=2\r\n", "b", nullptr,
+         "[S]\r\nb=w\r\n[T]\r\nx=0\r\n[s]\r\nb=2\r\n"},
+        {"other sections between", "[T]\r\n[S]\r\na=1\r\n[T]\r\n[S]\r\nb=2", "b", nullptr,
+         "[T]\r\n[S]\r\na=1\r\nb=w\r\n[T]\r\n[S]\r\nb=2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string v;
+        const bool found = IniLookup(c.content, "S", c.key, v);
+        EXPECT_EQ(found, c.read != nullptr);
+        if (found && c.read) {
+            EXPECT_EQ(v, c.read);
+        }
+        const IniName names[] = {{"S", c.key}, {"T", "x"}};
+        std::optional<std::string_view> values[2];
+        IniLookupAll(c.content, names, values);
+        EXPECT_EQ(values[0].has_value(), c.read != nullptr);
+        EXPECT_EQ(IniSetValue(c.content, "S", c.key, "w"), c.afterWrite);
+    }
 }
 
 TEST(IniRobustness, NewKeyGoesAfterTheLastKeyLine) {
@@ -86,15 +122,44 @@ TEST(IniRobustness, BinaryBytesAndNulAreOrdinary) {
     EXPECT_EQ(written, std::string("[S]\r\n\0\x01\xFF garbage\r\nk=new\r\n[T\0]\r\nx=1\r\n", 36));
 }
 
-TEST(IniRobustness, UnterminatedSectionHeaderNamesTheRestOfTheLine) {
-    const std::string content = "[S\r\nk=1\r\n[T] trailing text\r\nk=2\r\n[";
-    std::string v;
-    ASSERT_TRUE(IniLookup(content, "S", "k", v));
-    EXPECT_EQ(v, "1");
-    ASSERT_TRUE(IniLookup(content, "T", "k", v));
-    EXPECT_EQ(v, "2");
+TEST(IniRobustness, AHeaderWithoutItsBracketIsAnOrdinaryLine) {
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* section;
+        const char* key;
+        const char* read;  // nullptr: not found
+    };
+    const Case cases[] = {
+        {"key after it stays in its section", "[S]\r\n[T\r\nk=1\r\n", "S", "k", "1"},
+        {"it opens no section", "[S]\r\n[T\r\nk=1\r\n", "T", "k", nullptr},
+        {"before any section", "[S\r\nk=1\r\n", "S", "k", nullptr},
+        {"a key line of its own", "[S]\r\n[x=2\r\n", "S", "[x", "2"},
+        {"blanks before it", "[S]\r\n  [T \r\nk=1", "S", "k", "1"},
+        {"text after the bracket", "[T] trailing text\r\nk=2\r\n", "T", "k", "2"},
+        {"a lone bracket last", "[S]\r\nk=1\r\n[", "S", "k", "1"},
+        {"lone CR line ends", "[S]\r[T\rk=3\r", "S", "k", "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string v;
+        const bool found = IniLookup(c.content, c.section, c.key, v);
+        EXPECT_EQ(found, c.read != nullptr);
+        if (found && c.read) {
+            EXPECT_EQ(v, c.read);
+        }
+        const IniName names[] = {{c.section, c.key}};
+        std::optional<std::string_view> values[1];
+        IniLookupAll(c.content, names, values);
+        EXPECT_EQ(values[0].has_value(), c.read != nullptr);
+    }
+    // A write keeps to the section the line stands in.
+    EXPECT_EQ(IniSetValue("[S]\r\n[T\r\nk=1\r\n", "S", "k", "9"), "[S]\r\n[T\r\nk=9\r\n");
+    EXPECT_EQ(IniSetValue("[S]\r\n[T\r\nk=1\r\n", "T", "k", "9"),
+              "[S]\r\n[T\r\nk=1\r\n[T]\r\nk=9\r\n");
+    EXPECT_EQ(IniSetValue("[S]\r\nk=1\r\n[", "S", "j", "2"), "[S]\r\nk=1\r\nj=2\r\n[");
     // The last header has no line end of its own: the new key gets a line of its own.
-    EXPECT_EQ(IniSetValue(content, "", "e", "3"), content + "\r\ne=3\r\n");
+    EXPECT_EQ(IniSetValue("[S]", "S", "e", "3"), "[S]\r\ne=3\r\n");
 }
 
 TEST(IniRobustness, HugeLinesAreReadWhole) {
