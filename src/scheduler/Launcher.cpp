@@ -120,9 +120,9 @@ LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialog
     AvoidExistingOutputFiles(prmPath, result.paths);
     const std::string commandLine =
         BuildLaunchCommandLine(request.configuratorPath, initString, prmPath);
-    for (const auto& line :
-         LaunchBlockLines(Now(), request.lineText, MaskPasswordArguments(commandLine, SplitCommandLine), profilePath,
-                          prmPath, result.paths, result.controlMode))
+    for (const auto& line : LaunchBlockLines(
+             Now(), request.lineText, MaskPasswordArguments(commandLine, SplitCommandLine),
+             profilePath, prmPath, result.paths, result.controlMode))
         protocol.Append(line);
     protocol.Save();
     dialogs.Beep(BeepKind::Ok);

@@ -20,8 +20,16 @@ size_t CountIn(std::string_view line, size_t length, CommandLineSplitter split) 
 // The first byte of argument `index`, which lies at or after `from`: the shortest prefix that
 // holds index + 1 arguments ends with it.
 size_t StartOf(std::string_view line, size_t index, size_t from, CommandLineSplitter split) {
+    // Arguments are short: the end of the search is found by doubling steps first.
     size_t low = from + 1;
     size_t high = line.size();  // CountIn(line, high) > index is known
+    for (size_t step = 1; low + step < high; step *= 2) {
+        if (CountIn(line, low + step, split) > index) {
+            high = low + step;
+            break;
+        }
+        low += step + 1;
+    }
     while (low < high) {
         const size_t middle = low + (high - low) / 2;
         if (CountIn(line, middle, split) > index)
@@ -32,9 +40,12 @@ size_t StartOf(std::string_view line, size_t index, size_t from, CommandLineSpli
     return low - 1;
 }
 
-// The bytes the splitter skips between two arguments.
-std::array<bool, 256> Separators(CommandLineSplitter split) {
-    std::array<bool, 256> separators{};
+// The bytes the splitter skips between two arguments, asked once per splitter.
+const std::array<bool, 256>& Separators(CommandLineSplitter split) {
+    thread_local CommandLineSplitter askedOf = nullptr;
+    thread_local std::array<bool, 256> separators{};
+    if (askedOf == split) return separators;
+    askedOf = split;
     for (int b = 0; b < 256; ++b) {
         std::string probe = "p x";
         probe += static_cast<char>(b);
@@ -51,7 +62,7 @@ struct Span {
 
 std::vector<Span> ArgumentSpans(std::string_view line, const Arguments& arguments,
                                 CommandLineSplitter split) {
-    const std::array<bool, 256> separators = Separators(split);
+    const std::array<bool, 256>& separators = Separators(split);
     auto isSeparator = [&](char c) { return separators[static_cast<unsigned char>(c)]; };
     auto trimmedEnd = [&](size_t begin, size_t end) {
         while (end > begin && isSeparator(line[end - 1])) --end;

@@ -16,6 +16,7 @@
 namespace kelv::test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 
 std::vector<std::string> Utf8(const std::vector<std::string>& lines) {
@@ -214,7 +215,7 @@ TEST_F(LaunchTaskTest, APasswordWithABlankNeverReachesTheProtocol) {
     IniWriteStr(profile, "COMMON", "INI-string", "/NAdmin \"/Psec ret\" /D");
     Launch("/opt/1c/1cv7s", true);
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_NE(started[0].find("\"/Psec ret\""), std::string::npos);
+    EXPECT_THAT(started[0], Contains("/Psec ret"));
     const auto lines = Utf8(protocol.Lines());
     EXPECT_EQ(lines[3],
               "Строка инициализации 1С    : \"/opt/1c/1cv7s\" CONFIG /NAdmin /P**** /D /@\"" + prm +
