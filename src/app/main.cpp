@@ -20,6 +20,7 @@
 #include "app/ErrorReport.h"
 #include "app/MainWindow.h"
 #include "app/QtDialogs.h"
+#include "app/QtTranslation.h"
 #include "app/StartUp.h"
 #include "scheduler/Protocol.h"
 #include "support/Cp1251.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     kelv::KelvApplication app(argc, argv);
+    kelv::InstallQtRussian(app);
     std::unique_ptr<kelv::Dialogs> dialogs;
     kelv::QtDialogs* desktopDialogs = nullptr;
     if (headless) {
