@@ -16,6 +16,7 @@
 #include "app/ErrorReport.h"
 #include "app/ProgramSettings.h"
 #include "app/SettingsPage.h"
+#include "platform/ChildProcess.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
@@ -137,6 +138,7 @@ void TForm1::Timer1Timer() {
     labelDate_->setText(
         ToQt(DateTimeStamp(now) + "   (" + WeekdayName(DayOfWeekMonday(now)) + ")"));
     if (firstTickPending_) DeferredStartUp();
+    ReapLeftChildren();
     launchPage_->FastTick();
 }
 

@@ -99,6 +99,10 @@ std::vector<std::string> LaunchBlockLines(const Moment& now, const std::string& 
     return lines;
 }
 
+ProcessSpec LaunchProcessSpec(const LaunchRequest& /*request*/, const std::string& commandLine) {
+    return ProcessSpec{SplitCommandLine(commandLine), {}};
+}
+
 LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialogs& dialogs,
                         const StartProgram& start) {
     const std::string& profilePath = request.profilePath;
@@ -122,12 +126,15 @@ LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialog
     protocol.Save();
     dialogs.Beep(BeepKind::Ok);
 
-    if (!start(commandLine)) {
+    const StartOutcome started = start(LaunchProcessSpec(request, commandLine));
+    if (!started.started) {
         protocol.Append(Ru("Error !  Неудачный запуск 1С по системным причинам"));
         result.outcome = LaunchOutcome::StartFailed;
+        result.errorCode = started.errorCode;
         return result;
     }
     result.outcome = LaunchOutcome::Started;
+    result.processId = started.processId;
     const std::string today = ShortDateText(Now());
     try {
         profile::WriteDateLastExec(profilePath, today);

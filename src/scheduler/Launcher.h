@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ProcessStart.h"
 #include "support/DateTime.h"
 
 namespace kelv {
@@ -55,10 +56,16 @@ struct LaunchResult {
     int32_t controlMode = 0;
     OutputPaths paths;
     bool dateNotRecorded = false;  // started, but DateLastExec did not reach the profile
+    int64_t processId = 0;         // the started configurator (0: none, or not known)
+    int errorCode = 0;             // the system's error number of a failed start
 };
 
-// Starts a program from a command line; true when it was started.
-using StartProgram = std::function<bool(const std::string& commandLine)>;
+// Starts a program; the outcome carries the child to watch.
+using StartProgram = std::function<StartOutcome(const ProcessSpec&)>;
+
+// What is started for a launch: the one place that turns the command line into a program and
+// its arguments.
+ProcessSpec LaunchProcessSpec(const LaunchRequest& request, const std::string& commandLine);
 
 // LaunchTask without the controls of the page: the caller marks the line and enters the wait.
 // A refused write of the batch file throws FileWriteError (see Ini.h); a refused DateLastExec

@@ -1,6 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/ChildProcess.h"
 #include "scheduler/RunCommandLine.h"
 #include "support/Cp1251.h"
 #include "testsupport/ScriptedDialogs.h"
@@ -15,6 +21,15 @@ TEST(RunCommandLine, StartsAProgramWithoutAnyBox) {
     EXPECT_TRUE(RunCommandLine(true, "\"" + std::string(STANDIN_BIN) + "\" /D /N", 5, dialogs));
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(dialogs.beeps.empty());
+    // Nobody waits for the test run; the ticks reap it, so no zombie stays.
+    for (int i = 0; i < 3000 && LeftChildCount() > 0; ++i) {
+        ReapLeftChildren();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(LeftChildCount(), 0u);
+    siginfo_t info{};
+    const bool zombie = waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid;
+    EXPECT_FALSE(zombie);
 }
 
 TEST(RunCommandLine, AFailedStartShowsTheMaskedLineAndTheCodeOnlyWhenAsked) {

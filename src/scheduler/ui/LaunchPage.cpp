@@ -18,13 +18,13 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/ChildProcess.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
 #include "scheduler/DueCheck.h"
 #include "scheduler/EndOfRunWait.h"
 #include "scheduler/Protocol.h"
-#include "scheduler/RunCommandLine.h"
 #include "scheduler/TaskLine.h"
 #include "scheduler/ui/ProtocolView.h"
 #include "support/Cp1251.h"
@@ -48,7 +48,6 @@ int ScanInterval() {
     return static_cast<int>(value);
 }
 constexpr int kTimer1Interval = 1000;
-constexpr uint16_t kShowWindow = 5;  // SW_SHOW; has no meaning here
 constexpr int kProfilePathRole = Qt::UserRole;
 constexpr int kLineTextRole = Qt::UserRole + 1;
 
@@ -121,9 +120,7 @@ void ColorLabel(QLabel& label, const QColor& text, const QColor* background) {
 
 LaunchPage::LaunchPage(LaunchPageDeps deps, QWidget* parent)
     : QWidget(parent), deps_(std::move(deps)) {
-    start_ = [this](const std::string& commandLine) {
-        return RunCommandLine(false, commandLine, kShowWindow, deps_.dialogs);
-    };
+    start_ = [](const ProcessSpec& spec) { return StartProcess(spec); };
     BuildControls();
 }
 
@@ -347,6 +344,7 @@ bool LaunchPage::TryLaunch(int row) {
         case LaunchOutcome::Started:
             break;
     }
+    ReapLater(result.processId);
     waitControlMode_ = result.controlMode;
     if (result.controlMode > 0) {
         waitUnloadFile_ = result.paths.unload;

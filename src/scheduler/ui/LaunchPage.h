@@ -50,8 +50,8 @@ class LaunchPage : public QWidget {
     // or the gauge step.
     void FastTick();
 
-    // Replaces how the configurator is started (by default RunCommandLine without a message
-    // box); for tests that count starts.
+    // Replaces how the configurator is started (by default StartProcess); for tests that
+    // count starts.
     void SetStartProgram(StartProgram start) { start_ = std::move(start); }
 
     bool IsScanning() const;
