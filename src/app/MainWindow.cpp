@@ -115,6 +115,9 @@ void TForm1::FormCreate() {
         ForceDirs(programDir_ + "PRM/");
         ForceDirs(programDir_ + "ZIP/");
         ForceDirs(programDir_ + "TASK/");
+        // Temporary files of writes that a killed run cut short; some copy a password.
+        for (const char* folder : {"", "PRM/", "TASK/"})
+            RemoveLeftoverTemporaryFiles(programDir_ + folder);
     }
     firstTickPending_ = true;
     dialogs_.SetOpenFileFolder(programDir_);

@@ -237,7 +237,9 @@ void LaunchPage::RefreshTaskList() {
     const int today = DayOfWeekMonday(Now());
     const std::vector<std::string> files =
         deps_.profileFiles ? deps_.profileFiles() : std::vector<std::string>();
-    const std::vector<TaskLine> lines = BuildTaskList(files, today);
+    std::vector<std::string> damaged;
+    const std::vector<TaskLine> lines = BuildTaskList(files, today, &damaged);
+    NoteDamaged(damaged);
     // The items are made whole before the list sees them, so that setting their data tells
     // the list nothing; the list repaints once, after the last.
     std::vector<QListWidgetItem*> items;
@@ -293,9 +295,11 @@ void LaunchPage::Timer2Timer() {
     }
     const std::vector<std::string> paths = TaskProfilePaths();
     auto findFrom = [&](std::size_t from) {
-        auto found = FindDueTask(paths, now, from);
+        std::vector<std::string> damaged;
+        auto found = FindDueTask(paths, now, from, &damaged);
         while (found && startedUnrecorded_.count(paths[*found]))
-            found = FindDueTask(paths, now, *found + 1);
+            found = FindDueTask(paths, now, *found + 1, &damaged);
+        NoteDamaged(damaged);
         return found;
     };
     auto due = findFrom(0);
@@ -341,6 +345,9 @@ bool LaunchPage::TryLaunch(int row) {
         case LaunchOutcome::StartFailed:
             item->setCheckState(Qt::Unchecked);
             return false;
+        case LaunchOutcome::Damaged:
+            NoteDamaged({result.damagedFile});
+            return false;
         case LaunchOutcome::Started:
             break;
     }
@@ -360,6 +367,20 @@ bool LaunchPage::TryLaunch(int row) {
 void LaunchPage::NoteOncePerDay(const std::string& profilePath, const std::string& line) {
     if (!notedToday_.insert(profilePath).second) return;
     deps_.protocol.Append(line);
+}
+
+void LaunchPage::NoteDamaged(const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    const Moment now = Now();
+    const int32_t todayKey = DateKey(now.year, now.month, now.day);
+    if (todayKey != damagedDateKey_) {
+        damagedDateKey_ = todayKey;
+        damagedNoted_.clear();
+    }
+    for (const std::string& file : files) {
+        if (!damagedNoted_.insert(file).second) continue;
+        deps_.protocol.Append(Ru("Error !  Файл поврежден (больше 1 МБ), не читается : ") + file);
+    }
 }
 
 void LaunchPage::FastTick() {

@@ -79,6 +79,8 @@ class LaunchPage : public QWidget {
     // True when a configurator was started.
     bool TryLaunch(int row);
     void NoteOncePerDay(const std::string& profilePath, const std::string& line);
+    // One line per file and day for a profile or batch file too large to be one.
+    void NoteDamaged(const std::vector<std::string>& files);
 
     LaunchPageDeps deps_;
     StartProgram start_;
@@ -109,6 +111,9 @@ class LaunchPage : public QWidget {
     std::set<std::string> notedToday_;
     // Profiles started today whose DateLastExec could not be written.
     std::set<std::string> startedUnrecorded_;
+    // Files refused as damaged, and the day they were noted.
+    std::set<std::string> damagedNoted_;
+    int32_t damagedDateKey_ = 0;
 };
 
 }  // namespace kelv
