@@ -222,8 +222,11 @@ TEST_F(TaskEditorPageTest, SaveWritesTheWholeProfileAndShowsWhatTheFileHolds) {
     EXPECT_EQ(stored("Buh.ini", "TIME-EXEC", "Time5"), "");
     EXPECT_EQ(stored("Buh.ini", "TIME-EXEC", "Time6"), "");
     EXPECT_EQ(stored("Buh.ini", "ACTION", "DateLastExec"), "27.03.2003");
-    const std::string commandLine = stored("Buh.ini", "ACTION", "CommandLine");
-    EXPECT_THAT(commandLine, HasSubstr("\"/opt/1C/1cv7s.exe\" CONFIG /D\"/base\" /NAdmin /P****"));
+    // As the file holds it: a preview that begins and ends with a quote reads back without them.
+    const std::string file = ReadFile(taskFile("Buh.ini"));
+    const std::string commandLine = file.substr(file.find("CommandLine="));
+    EXPECT_THAT(commandLine, HasSubstr("=\"/opt/1C/1cv7s.exe\" CONFIG /D\"/base\" /NAdmin /P**** "
+                                       "/@\" \"/srv/PRM/Other.prm\" \"\r\n"));
     EXPECT_THAT(commandLine, ::testing::Not(HasSubstr("secret")));
     EXPECT_THAT(commandLine, HasSubstr("/@\""));
 }
