@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/ProcessStart.h"
 #include "prm/PrmFile.h"
 #include "scheduler/Protocol.h"
 #include "support/CommandLineMask.h"
@@ -145,9 +146,9 @@ LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialog
     AvoidExistingOutputFiles(prmPath, result.paths);
     const std::string commandLine =
         BuildLaunchCommandLine(request.configuratorPath, initString, prmPath);
-    for (const auto& line :
-         LaunchBlockLines(Now(), request.lineText, MaskPasswordSwitches(commandLine), profilePath,
-                          prmPath, result.paths, result.controlMode))
+    for (const auto& line : LaunchBlockLines(
+             Now(), request.lineText, MaskPasswordArguments(commandLine, SplitCommandLine),
+             profilePath, prmPath, result.paths, result.controlMode))
         protocol.Append(line);
     protocol.Save();
     dialogs.Beep(BeepKind::Ok);

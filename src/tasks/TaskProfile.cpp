@@ -1,5 +1,6 @@
 #include "tasks/TaskProfile.h"
 
+#include "platform/ProcessStart.h"
 #include "support/CommandLineMask.h"
 #include "support/DateTime.h"
 #include "support/Files.h"
@@ -145,7 +146,7 @@ std::string CommandLinePreview(const std::string& configuratorPath, const std::s
     std::string line =
         "\"" + configuratorPath + "\" CONFIG " + initField + " /@\"" + prmField + "\"";
     TrimSpaces(line);
-    return MaskPasswordSwitches(line);
+    return MaskPasswordArguments(line, SplitCommandLine);
 }
 
 }  // namespace kelv::profile
