@@ -1,9 +1,14 @@
 #include "scheduler/Launcher.h"
 
+#include <cerrno>
+#include <optional>
+
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/WinePaths.h"
 #include "prm/PrmFile.h"
 #include "scheduler/Protocol.h"
+#include "scheduler/WineStart.h"
 #include "support/CommandLineMask.h"
 #include "support/Cp1251.h"
 #include "support/FileError.h"
@@ -32,30 +37,66 @@ const OutputKey kOutputKeys[] = {
 }  // namespace
 
 OutputPaths RenewOutputPaths(const std::string& prmPath, bool insertDate, const std::string& prefix,
-                             const std::string& dateText) {
+                             const std::string& dateText, const WinePaths* wine) {
     OutputPaths paths;
     for (const auto& k : kOutputKeys)
         paths.*k.member = prm::ReadFileNameValue(prmPath, k.section, k.key);
-    if (!insertDate) return paths;
+    // Under wine the configurator is given the Windows form of every path.
+    auto windowsForm = [wine](const std::string& path) {
+        if (!wine || path.empty()) return path;
+        return wine->ToWindows(path).value_or(path);
+    };
+    if (!insertDate) {
+        for (const auto& k : kOutputKeys) {
+            std::string& path = paths.*k.member;
+            const std::string windows = windowsForm(path);
+            if (windows == path) continue;
+            path = windows;
+            prm::WriteFileNameValue(prmPath, k.section, k.key, path);
+        }
+        return paths;
+    }
     const std::string names[] = {UnloadArchiveFileName(prefix, dateText),
                                  CopyArchiveFileName(prefix, dateText),
                                  ConfigLogFileName(prefix, dateText)};
     for (size_t i = 0; i < 3; ++i) {
         const auto& k = kOutputKeys[i];
         std::string& path = paths.*k.member;
-        path = TrimmedCopy(FolderPart(path) + names[i]);
+        path = TrimmedCopy(windowsForm(FolderPart(path)) + names[i]);
         prm::WriteFileNameValue(prmPath, k.section, k.key, path);
     }
     return paths;
 }
 
-void AvoidExistingOutputFiles(const std::string& prmPath, OutputPaths& paths) {
+void AvoidExistingOutputFiles(const std::string& prmPath, OutputPaths& paths,
+                              const WinePaths* wine) {
+    auto taken = [wine](const std::string& name) {
+        const std::optional<std::string> native = wine ? wine->ToNative(name) : name;
+        return native && FileExists(*native);
+    };
     for (const auto& k : kOutputKeys) {
         std::string& path = paths.*k.member;
-        if (path.empty() || !FileExists(path)) continue;
-        path = UniqueFileName(path);
+        if (path.empty() || !taken(path)) continue;
+        path = wine ? UniqueFileName(path, taken) : UniqueFileName(path);
         prm::WriteFileNameValue(prmPath, k.section, k.key, path);
     }
+}
+
+std::optional<OutputPaths> NativeOutputPaths(const OutputPaths& paths, const WinePaths* wine,
+                                             std::string& unresolved) {
+    if (!wine) return paths;
+    OutputPaths native;
+    for (const auto& k : kOutputKeys) {
+        const std::string& path = paths.*k.member;
+        if (path.empty()) continue;
+        const std::optional<std::string> file = wine->ToNative(path);
+        if (!file) {
+            unresolved = path;
+            return std::nullopt;
+        }
+        native.*k.member = *file;
+    }
+    return native;
 }
 
 std::string BuildLaunchCommandLine(const std::string& configuratorPath,
@@ -70,7 +111,8 @@ std::vector<std::string> LaunchBlockLines(const Moment& now, const std::string& 
                                           const std::string& maskedCommandLine,
                                           const std::string& profilePath,
                                           const std::string& prmPath, const OutputPaths& paths,
-                                          int32_t controlMode) {
+                                          int32_t controlMode, const OutputPaths* watched) {
+    const OutputPaths& w = watched ? *watched : paths;
     std::vector<std::string> lines = {
         Ru("======= <Запуск_процесса> ======="),
         Ru("Начало: ") + DateTimeStamp(now),
@@ -86,22 +128,32 @@ std::vector<std::string> LaunchBlockLines(const Moment& now, const std::string& 
     if (controlMode <= 0)
         lines.push_back(Ru("    Без контроля"));
     else if (controlMode == 1)
-        lines.push_back(Ru("    Файл НЕнулевой длины : ") + paths.unload);
+        lines.push_back(Ru("    Файл НЕнулевой длины : ") + w.unload);
     else if (controlMode == 2)
-        lines.push_back(Ru("    Файл НЕнулевой длины : ") + paths.copy);
+        lines.push_back(Ru("    Файл НЕнулевой длины : ") + w.copy);
     else if (controlMode == 3)
-        lines.push_back(Ru("    Один из файлов НЕнулевой длины : <") + paths.unload +
-                        Ru(">  ИЛИ  <") + paths.copy + ">");
+        lines.push_back(Ru("    Один из файлов НЕнулевой длины : <") + w.unload + Ru(">  ИЛИ  <") +
+                        w.copy + ">");
     else if (controlMode == 4)
-        lines.push_back(Ru("    Оба файла НЕнулевой длины : <") + paths.unload + Ru(">  И  <") +
-                        paths.copy + ">");
+        lines.push_back(Ru("    Оба файла НЕнулевой длины : <") + w.unload + Ru(">  И  <") +
+                        w.copy + ">");
     lines.push_back(std::string(34, '.'));
     return lines;
 }
 
-ProcessSpec LaunchProcessSpec(const LaunchRequest& /*request*/, const std::string& commandLine) {
-    return ProcessSpec{SplitCommandLine(commandLine), {}};
+ProcessSpec LaunchProcessSpec(const LaunchRequest& request, const std::string& commandLine) {
+    return ConfiguratorProcess({request.wine, request.winePrefix}, commandLine);
 }
+
+namespace {
+
+LaunchResult PathNotFound(LaunchResult result, const std::string& path) {
+    result.outcome = LaunchOutcome::PathNotFound;
+    result.unresolvedPath = path;
+    return result;
+}
+
+}  // namespace
 
 LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialogs& dialogs,
                         const StartProgram& start) {
@@ -110,23 +162,53 @@ LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialog
     const std::string prmPath = profile::ReadPrmFile(profilePath);
     const bool insertDate = profile::ReadInsertDate(profilePath);
     const std::string prefix = insertDate ? profile::ReadPrefix(profilePath) : std::string();
+    std::optional<WinePaths> winePaths;
+    if (!request.wine.empty()) winePaths.emplace(request.winePrefix);
+    const WinePaths* wine = winePaths ? &*winePaths : nullptr;
 
     LaunchResult result;
-    result.paths = RenewOutputPaths(prmPath, insertDate, prefix, ShortDateText(Now()));
+    // The batch file as this program opens it, and as the configurator is given it.
+    std::string prmNative = prmPath;
+    std::string prmGiven = prmPath;
+    if (wine && !prmPath.empty()) {
+        const std::optional<std::string> native = wine->ToNative(prmPath);
+        if (!native) return PathNotFound(result, prmPath);
+        prmNative = *native;
+        const std::optional<std::string> given = wine->ToWindows(prmNative);
+        if (!given) return PathNotFound(result, prmPath);
+        prmGiven = *given;
+    }
+    OutputPaths written =
+        RenewOutputPaths(prmNative, insertDate, prefix, ShortDateText(Now()), wine);
+    result.paths = written;
     result.controlMode = profile::ReadControlMode(profilePath);
     if (request.configuratorPath.empty() || prmPath.empty()) return result;
+    std::optional<std::string> configuratorFile = request.configuratorPath;
+    if (wine) {
+        configuratorFile = wine->ToNative(request.configuratorPath);
+        if (!configuratorFile) return PathNotFound(result, request.configuratorPath);
+    }
 
-    AvoidExistingOutputFiles(prmPath, result.paths);
+    AvoidExistingOutputFiles(prmNative, written, wine);
+    std::string unresolved;
+    const std::optional<OutputPaths> watched = NativeOutputPaths(written, wine, unresolved);
+    if (!watched) return PathNotFound(result, unresolved);
+    result.paths = *watched;
     const std::string commandLine =
-        BuildLaunchCommandLine(request.configuratorPath, initString, prmPath);
+        BuildLaunchCommandLine(request.configuratorPath, initString, prmGiven);
+    const std::string startedLine =
+        StartedCommandLine({request.wine, request.winePrefix}, commandLine);
     for (const auto& line :
-         LaunchBlockLines(Now(), request.lineText, MaskPasswordSwitches(commandLine), profilePath,
-                          prmPath, result.paths, result.controlMode))
+         LaunchBlockLines(Now(), request.lineText, MaskPasswordSwitches(startedLine), profilePath,
+                          prmGiven, written, result.controlMode, &result.paths))
         protocol.Append(line);
     protocol.Save();
     dialogs.Beep(BeepKind::Ok);
 
-    const StartOutcome started = start(LaunchProcessSpec(request, commandLine));
+    // Wine itself would start and then fail on a configurator that is not there.
+    const StartOutcome started = wine && !FileExists(*configuratorFile)
+                                     ? StartOutcome{false, ENOENT, 0}
+                                     : start(LaunchProcessSpec(request, commandLine));
     if (!started.started) {
         protocol.Append(Ru("Error !  Неудачный запуск 1С по системным причинам"));
         result.outcome = LaunchOutcome::StartFailed;

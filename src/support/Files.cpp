@@ -162,6 +162,11 @@ std::string UniqueFileName(std::string_view fileName) {
     });
 }
 
+std::string UniqueFileName(std::string_view fileName,
+                           const std::function<bool(const std::string&)>& taken) {
+    return UniqueName(fileName, taken);
+}
+
 int64_t FileSizeOf(std::string_view fileName) {
     const std::string native = detail::NativePath(fileName);
     int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
