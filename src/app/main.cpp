@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
     const std::string executableName = executablePath.substr(executablePath.rfind('/') + 1);
     if (!kelv::CheckSingleInstance(true, kelv::Utf8ToCp1251(executableName), *dialogs)) return 1;
 
-    QGuiApplication::setApplicationDisplayName(QString::fromUtf8("Запуск 1С в пакетном режиме"));
+    // The taskbar shows the main window's caption, "Запуск 1С в пакетном режиме". The
+    // application's display name stays unset: the toolkit would append it to the caption of
+    // every dialog on X11 ("About — Запуск 1С в пакетном режиме").
 
     // A signal closes the window as the user would: exit banner, protocol and settings saved.
     // One that comes while the window is being made waits in the pipe for the event loop.

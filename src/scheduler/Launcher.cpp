@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/ProcessStart.h"
 #include "platform/WinePaths.h"
 #include "prm/PrmFile.h"
 #include "scheduler/Protocol.h"
@@ -36,11 +37,23 @@ const OutputKey kOutputKeys[] = {
 
 }  // namespace
 
-OutputPaths RenewOutputPaths(const std::string& prmPath, bool insertDate, const std::string& prefix,
-                             const std::string& dateText, const WinePaths* wine) {
+OutputPaths ReadOutputPaths(const std::string& prmPath, IniFileState* state) {
+    IniRead reads[std::size(kOutputKeys)];
+    for (size_t i = 0; i < std::size(kOutputKeys); ++i)
+        reads[i] = {kOutputKeys[i].section, kOutputKeys[i].key, ""};
+    std::string values[std::size(kOutputKeys)];
+    IniReadStrs(prmPath, reads, values, state);
     OutputPaths paths;
-    for (const auto& k : kOutputKeys)
-        paths.*k.member = prm::ReadFileNameValue(prmPath, k.section, k.key);
+    for (size_t i = 0; i < std::size(kOutputKeys); ++i)
+        paths.*kOutputKeys[i].member = prm::FileNameFromValue(values[i]);
+    return paths;
+}
+
+namespace {
+
+OutputPaths RenewReadPaths(const std::string& prmPath, OutputPaths paths, bool insertDate,
+                           const std::string& prefix, const std::string& dateText,
+                           const WinePaths* wine) {
     // Under wine the configurator is given the Windows form of every path.
     auto windowsForm = [wine](const std::string& path) {
         if (!wine || path.empty()) return path;
@@ -66,6 +79,19 @@ OutputPaths RenewOutputPaths(const std::string& prmPath, bool insertDate, const 
         prm::WriteFileNameValue(prmPath, k.section, k.key, path);
     }
     return paths;
+}
+
+LaunchResult PathNotFound(LaunchResult result, const std::string& path) {
+    result.outcome = LaunchOutcome::PathNotFound;
+    result.unresolvedPath = path;
+    return result;
+}
+
+}  // namespace
+
+OutputPaths RenewOutputPaths(const std::string& prmPath, bool insertDate, const std::string& prefix,
+                             const std::string& dateText, const WinePaths* wine) {
+    return RenewReadPaths(prmPath, ReadOutputPaths(prmPath), insertDate, prefix, dateText, wine);
 }
 
 void AvoidExistingOutputFiles(const std::string& prmPath, OutputPaths& paths,
@@ -145,28 +171,25 @@ ProcessSpec LaunchProcessSpec(const LaunchRequest& request, const std::string& c
     return ConfiguratorProcess({request.wine, request.winePrefix}, commandLine);
 }
 
-namespace {
-
-LaunchResult PathNotFound(LaunchResult result, const std::string& path) {
-    result.outcome = LaunchOutcome::PathNotFound;
-    result.unresolvedPath = path;
-    return result;
-}
-
-}  // namespace
-
 LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialogs& dialogs,
                         const StartProgram& start) {
     const std::string& profilePath = request.profilePath;
-    const std::string initString = profile::ReadInitString(profilePath);
-    const std::string prmPath = profile::ReadPrmFile(profilePath);
-    const bool insertDate = profile::ReadInsertDate(profilePath);
-    const std::string prefix = insertDate ? profile::ReadPrefix(profilePath) : std::string();
+    const profile::LaunchSettings settings = profile::ReadLaunchSettings(profilePath);
+    const std::string& initString = settings.initString;
+    const std::string& prmPath = settings.prmFile;
+
     std::optional<WinePaths> winePaths;
     if (!request.wine.empty()) winePaths.emplace(request.winePrefix);
     const WinePaths* wine = winePaths ? &*winePaths : nullptr;
 
     LaunchResult result;
+    // A file far larger than any profile or batch file is damaged: nothing of it is used.
+    auto damaged = [&](const std::string& file) {
+        result.outcome = LaunchOutcome::Damaged;
+        result.damagedFile = file;
+        return result;
+    };
+    if (settings.state == IniFileState::TooLarge) return damaged(profilePath);
     // The batch file as this program opens it, and as the configurator is given it.
     std::string prmNative = prmPath;
     std::string prmGiven = prmPath;
@@ -178,10 +201,13 @@ LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialog
         if (!given) return PathNotFound(result, prmPath);
         prmGiven = *given;
     }
-    OutputPaths written =
-        RenewOutputPaths(prmNative, insertDate, prefix, ShortDateText(Now()), wine);
+    IniFileState prmState = IniFileState::Missing;
+    OutputPaths stored = ReadOutputPaths(prmNative, &prmState);
+    if (prmState == IniFileState::TooLarge) return damaged(prmPath);
+    OutputPaths written = RenewReadPaths(prmNative, std::move(stored), settings.insertDate,
+                                         settings.prefix, ShortDateText(Now()), wine);
     result.paths = written;
-    result.controlMode = profile::ReadControlMode(profilePath);
+    result.controlMode = settings.controlMode;
     if (request.configuratorPath.empty() || prmPath.empty()) return result;
     std::optional<std::string> configuratorFile = request.configuratorPath;
     if (wine) {
@@ -198,9 +224,9 @@ LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialog
         BuildLaunchCommandLine(request.configuratorPath, initString, prmGiven);
     const std::string startedLine =
         StartedCommandLine({request.wine, request.winePrefix}, commandLine);
-    for (const auto& line :
-         LaunchBlockLines(Now(), request.lineText, MaskPasswordSwitches(startedLine), profilePath,
-                          prmGiven, written, result.controlMode, &result.paths))
+    for (const auto& line : LaunchBlockLines(
+             Now(), request.lineText, MaskPasswordArguments(startedLine, SplitCommandLine),
+             profilePath, prmGiven, written, result.controlMode, &result.paths))
         protocol.Append(line);
     protocol.Save();
     dialogs.Beep(BeepKind::Ok);

@@ -23,8 +23,9 @@ bool RunProcess(bool showError, const ProcessSpec& spec, const std::string& show
     }
     if (showError) {
         dialogs.Beep(BeepKind::Error);
-        dialogs.ShowError(Ru("ОШИБКА ЗАПУСКА : ") + MaskPasswordSwitches(shownLine) +
-                          Ru("  (КодОшибки=") + std::to_string(outcome.errorCode) + ")");
+        dialogs.ShowError(Ru("ОШИБКА ЗАПУСКА : ") +
+                          MaskPasswordArguments(shownLine, SplitCommandLine) + Ru("  (КодОшибки=") +
+                          std::to_string(outcome.errorCode) + ")");
     }
     return false;
 }
