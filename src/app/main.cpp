@@ -49,6 +49,13 @@ void PrintToStdout(const std::string& cp1251Line) {
     std::fflush(stdout);
 }
 
+// Headless, a refused start names the lock and the copy that holds it after the message.
+int RefusedStart(bool headless, const kelv::InstanceRefusal& refusal) {
+    const std::string detail = kelv::RefusalDetailLine(refusal);
+    if (headless && !detail.empty()) std::fprintf(stderr, "%s\n", detail.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +92,9 @@ int main(int argc, char** argv) {
 
     const std::string executablePath = QCoreApplication::applicationFilePath().toStdString();
     const std::string executableName = executablePath.substr(executablePath.rfind('/') + 1);
-    if (!kelv::CheckSingleInstance(true, kelv::Utf8ToCp1251(executableName), *dialogs)) return 1;
+    kelv::InstanceRefusal refusal;
+    if (!kelv::CheckSingleInstance(true, kelv::Utf8ToCp1251(executableName), *dialogs, &refusal))
+        return RefusedStart(headless, refusal);
 
     QGuiApplication::setApplicationDisplayName(QString::fromUtf8("Запуск 1С в пакетном режиме"));
 
@@ -107,6 +116,9 @@ int main(int argc, char** argv) {
                            programDir);
         return 1;
     }
+    if (!kelv::CheckFolderInstance(true, kelv::Utf8ToCp1251(executableName), programDir, *dialogs,
+                                   &refusal))
+        return RefusedStart(headless, refusal);
     kelv::TForm1 window(programDir, *dialogs);
     if (desktopDialogs) desktopDialogs->SetParent(&window);
     if (headless) {
