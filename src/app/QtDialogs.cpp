@@ -72,7 +72,7 @@ void QtDialogs::ShowError(const std::string& text) {
 bool QtDialogs::Confirm(const std::string& text) {
     return QMessageBox::question(parent_, R(kTitle), ToQt(text),
                                  QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Cancel) == QMessageBox::Ok;
+                                 QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt,

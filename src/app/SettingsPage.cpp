@@ -15,6 +15,7 @@
 #include "app/TestRun.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
+#include "platform/widgets/WrappingCheckBox.h"
 #include "scheduler/RunCommandLine.h"
 #include "support/Cp1251.h"
 #include "support/Text.h"
@@ -82,7 +83,13 @@ void RadioGroup::SetItemIndex(int index) {
 
 SettingsPage::SettingsPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("TabSheet4"));
-    auto* page = new QVBoxLayout(this);
+    // Two columns, so that the page keeps to the window's normal size: the configurator on the
+    // left, how the program starts and runs on the right.
+    auto* page = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout();
+    auto* right = new QVBoxLayout();
+    page->addLayout(left, 3);
+    page->addLayout(right, 2);
 
     auto* group1C = new QGroupBox(R("1C : "), this);
     group1C->setObjectName(QStringLiteral("GroupBox1C"));
@@ -120,25 +127,26 @@ SettingsPage::SettingsPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent),
     button1_->setToolTip(R("Тест. Реальный запуск на выполнение"));
     gridTest->addWidget(button1_, 2, 1, 1, 2, Qt::AlignRight);
     grid1C->addWidget(groupTest, 4, 0, 1, 3);
-    page->addWidget(group1C);
+    left->addWidget(group1C);
+    left->addStretch(1);
 
     auto* groupStart = new QGroupBox(R("Запуск : "), this);
     groupStart->setObjectName(QStringLiteral("GroupBoxStart"));
-    auto* startRow = new QHBoxLayout(groupStart);
+    auto* startRow = new QVBoxLayout(groupStart);
     rg1_ = new RadioGroup("RG1", R("Запуск этой программы : "),
                           {R("Минимизировать"), R("Максимизировать"), R("Нормально")}, groupStart);
     rg1_->SetItemIndex(0);
     startRow->addWidget(rg1_);
-    checkBox100_ = new QCheckBox(R("При запуске сразу выполнять задание"), groupStart);
+    checkBox100_ = new WrappingCheckBox(R("При запуске сразу выполнять задание"), groupStart);
     checkBox100_->setObjectName(QStringLiteral("CheckBox100"));
-    startRow->addWidget(checkBox100_, 1, Qt::AlignTop);
-    page->addWidget(groupStart);
+    startRow->addWidget(checkBox100_);
+    right->addWidget(groupStart);
 
     auto* groupRun = new QGroupBox(R("Выполнение : "), this);
     groupRun->setObjectName(QStringLiteral("GroupBoxRun"));
     groupRun->hide();
-    page->addWidget(groupRun);
-    page->addStretch(1);
+    right->addWidget(groupRun);
+    right->addStretch(1);
 
     connect(speedButton5_, &QToolButton::clicked, this,
             [this] { GuardedCall(dialogs_, [this] { SpeedButton5Click(); }); });

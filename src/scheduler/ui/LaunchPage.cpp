@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "scheduler/DueCheck.h"
 #include "scheduler/EndOfRunWait.h"
 #include "scheduler/Protocol.h"
@@ -157,14 +158,15 @@ void LaunchPage::BuildControls() {
     panel14_->setObjectName("Panel14");
     auto* waitLayout = new QHBoxLayout(panel14_);
     waitLayout->setContentsMargins(8, 0, 8, 0);
-    labelWaitForEnd_ = new QLabel(ToQt(Ru("Ожидание окончания процесса")), panel14_);
+    labelWaitForEnd_ = new ElidedLabel(ToQt(Ru("Ожидание окончания процесса")), panel14_);
     labelWaitForEnd_->setObjectName("LabelWaitForEnd");
     ColorLabel(*labelWaitForEnd_, QColor(Qt::red), nullptr);
     waitLayout->addWidget(labelWaitForEnd_);
-    strip->addWidget(panel14_);
+    // The wait label takes the free width while it shows; otherwise the spacer does.
+    strip->addWidget(panel14_, 1);
     labelWaitForEnd_->hide();
     panel14_->hide();
-    strip->addStretch(1);
+    strip->addStretch(0);
     speedButton10_ = makeButton("SpeedButton10", "О программе", QStyle::SP_MessageBoxInformation);
 
     connect(speedButton7_, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
@@ -179,7 +181,7 @@ void LaunchPage::BuildControls() {
     groupBox11_->setObjectName("GroupBox11");
     splitter_->addWidget(groupBox11_);  // while empty: measured once, at the layout
     auto* listLayout = new QVBoxLayout(groupBox11_);
-    labelTaskNow_ = new QLabel(groupBox11_);
+    labelTaskNow_ = new ElidedLabel(groupBox11_);
     labelTaskNow_->setObjectName("LabelTaskNOW");
     const QColor blue(Qt::blue);
     ColorLabel(*labelTaskNow_, QColor(Qt::cyan), &blue);

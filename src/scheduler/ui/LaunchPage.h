@@ -26,6 +26,7 @@ class QSplitter;
 namespace kelv {
 
 class Dialogs;
+class ElidedLabel;
 class Protocol;
 
 struct LaunchPageDeps {
@@ -91,9 +92,9 @@ class LaunchPage : public QWidget {
     QToolButton* speedButton9_ = nullptr;
     QToolButton* speedButton10_ = nullptr;
     QFrame* panel14_ = nullptr;
-    QLabel* labelWaitForEnd_ = nullptr;
+    ElidedLabel* labelWaitForEnd_ = nullptr;
     QGroupBox* groupBox11_ = nullptr;
-    QLabel* labelTaskNow_ = nullptr;
+    ElidedLabel* labelTaskNow_ = nullptr;
     QListWidget* listTask_ = nullptr;
     QProgressBar* gauge1_ = nullptr;
     QSplitter* splitter_ = nullptr;
