@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         kelv::Protocol protocol(root);
         QLineEdit edit(QStringLiteral("/bin/true"));
         kelv::LaunchPage page({root, protocol, dialogs, edit, [&] { return paths; }});
-        page.SetStartProgram([](const std::string&) -> bool { std::abort(); });
+        page.SetStartProgram([](const kelv::ProcessSpec&) -> kelv::StartOutcome { std::abort(); });
         Report("SpeedButton9Click", n, MillisecondsPerCall(repetitions, [&] {
                    page.SpeedButton9Click();
                    protocol.Clear();

@@ -48,9 +48,11 @@ class LaunchPageTest : public ::testing::Test {
         if (!page) {
             page = std::make_unique<LaunchPage>(
                 LaunchPageDeps{folder.cp1251(), protocol, dialogs, edit, [this] { return files; }});
-            page->SetStartProgram([this](const std::string& commandLine) {
+            page->SetStartProgram([this](const ProcessSpec& spec) {
+                std::string commandLine;
+                for (const auto& argument : spec.arguments) commandLine += argument + " ";
                 started.push_back(commandLine);
-                return commandLine.find("fails") == std::string::npos;
+                return StartOutcome{commandLine.find("fails") == std::string::npos, 0, 0};
             });
         }
         return *page;

@@ -16,6 +16,7 @@
 namespace kelv::test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 
 std::vector<std::string> Utf8(const std::vector<std::string>& lines) {
@@ -167,11 +168,12 @@ class LaunchTaskTest : public ::testing::Test {
     }
 
     LaunchResult Launch(const std::string& configurator, bool startSucceeds) {
-        return LaunchTask({configurator, profile, Ru("Склад -> Пн-10:00  {{a.ini}}")}, protocol,
-                          dialogs, [&](const std::string& commandLine) {
-                              started.push_back(commandLine);
-                              return startSucceeds;
-                          });
+        return LaunchTask(
+            {configurator, profile, Ru("Склад -> Пн-10:00  {{a.ini}}")}, protocol, dialogs,
+            [&](const ProcessSpec& spec) {
+                started.push_back(spec.arguments);
+                return StartOutcome{startSucceeds, startSucceeds ? 0 : 2, startSucceeds ? 4242 : 0};
+            });
     }
 
     TempFolder folder;
@@ -180,16 +182,18 @@ class LaunchTaskTest : public ::testing::Test {
     std::string prm = folder / "a.prm";
     Protocol protocol{folder.cp1251()};
     ScriptedDialogs dialogs;
-    std::vector<std::string> started;
+    std::vector<std::vector<std::string>> started;
 };
 
 TEST_F(LaunchTaskTest, StartsTheConfiguratorAndRecordsTheStart) {
     LaunchResult result = Launch("/opt/1c/1cv7s", true);
     EXPECT_EQ(result.outcome, LaunchOutcome::Started);
     EXPECT_EQ(result.controlMode, 1);
+    EXPECT_EQ(result.processId, 4242);
     EXPECT_EQ(result.paths.unload, folder / "ZIP/Sk_1C_vygruzka_31_03_2003.zip");
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0], "\"/opt/1c/1cv7s\" CONFIG /DC:\\base /NAdmin /Psecret /@\"" + prm + "\"");
+    EXPECT_THAT(started[0], ElementsAre("/opt/1c/1cv7s", "CONFIG", "/DC:\\base", "/NAdmin",
+                                        "/Psecret", "/@" + prm));
     const auto lines = Utf8(protocol.Lines());
     ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[3],
@@ -207,9 +211,23 @@ TEST_F(LaunchTaskTest, StartsTheConfiguratorAndRecordsTheStart) {
     EXPECT_EQ(saved.find("secret"), std::string::npos);
 }
 
+TEST_F(LaunchTaskTest, APasswordWithABlankNeverReachesTheProtocol) {
+    IniWriteStr(profile, "COMMON", "INI-string", "/NAdmin \"/Psec ret\" /D");
+    Launch("/opt/1c/1cv7s", true);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_THAT(started[0], Contains("/Psec ret"));
+    const auto lines = Utf8(protocol.Lines());
+    EXPECT_EQ(lines[3],
+              "Строка инициализации 1С    : \"/opt/1c/1cv7s\" CONFIG /NAdmin /P**** /D /@\"" + prm +
+                  "\"");
+    EXPECT_EQ(Cp1251ToUtf8(ReadFile(folder / "~31_03_2003_log.txt")).find("sec"),
+              std::string::npos);
+}
+
 TEST_F(LaunchTaskTest, AStartThatFailsLeavesTheDateAndLogsTheError) {
     LaunchResult result = Launch("/opt/1c/1cv7s", false);
     EXPECT_EQ(result.outcome, LaunchOutcome::StartFailed);
+    EXPECT_EQ(result.errorCode, 2);
     EXPECT_EQ(profile::ReadDateLastExec(profile), "");
     EXPECT_EQ(Cp1251ToUtf8(protocol.Lines().back()),
               "Error !  Неудачный запуск 1С по системным причинам");
