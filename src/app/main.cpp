@@ -3,12 +3,12 @@
 // kelvadrun [--headless]
 //   --headless  the same window on Qt's offscreen platform (no desktop needed); protocol lines
 //               are also printed on standard output, message boxes on standard error.
-// KELV_EXIT_AFTER_STARTUP=1 in the environment closes the window in order as soon as the
-// deferred start-up has run (used by the start-up benchmark and the tests of the program).
+// KELV_EXIT_AFTER_STARTUP=1 in the environment closes the window in order as soon as it is
+// ready: the deferred start-up has run and the filled task list has been painted once (used by
+// the start-up benchmark and the tests of the program).
 
 #include <QCoreApplication>
 #include <QString>
-#include <QTimer>
 #include <QtGlobal>
 #include <csignal>
 #include <cstdio>
@@ -20,6 +20,7 @@
 #include "app/ErrorReport.h"
 #include "app/MainWindow.h"
 #include "app/QtDialogs.h"
+#include "app/ReadyWatch.h"
 #include "app/StartUp.h"
 #include "scheduler/Protocol.h"
 #include "support/Cp1251.h"
@@ -116,9 +117,11 @@ int main(int argc, char** argv) {
     }
 
     shown = &window;
-    if (closeAfterStartUp)
-        QObject::connect(&window, &kelv::TForm1::startupFinished, &window,
-                         [closeInOrder] { QTimer::singleShot(0, closeInOrder); });
+    kelv::WhenReady(window, [&window, headless, closeAfterStartUp, closeInOrder] {
+        // Without a screen nobody looks: nothing is painted from now on.
+        if (headless) window.setUpdatesEnabled(false);
+        if (closeAfterStartUp) closeInOrder();
+    });
 
     window.show();
     const int status = app.exec();
