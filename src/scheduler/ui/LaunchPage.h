@@ -27,6 +27,7 @@ namespace kelv {
 
 class Dialogs;
 class Protocol;
+class TaskListDelegate;
 
 struct LaunchPageDeps {
     std::string programDir;  // ends in "/"
@@ -93,6 +94,7 @@ class LaunchPage : public QWidget {
     QGroupBox* groupBox11_ = nullptr;
     QLabel* labelTaskNow_ = nullptr;
     QListWidget* listTask_ = nullptr;
+    TaskListDelegate* taskListDelegate_ = nullptr;
     QProgressBar* gauge1_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QGroupBox* groupBox12_ = nullptr;
