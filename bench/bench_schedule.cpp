@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
         kelv::Protocol protocol(root);
         QLineEdit edit(QStringLiteral("/bin/true"));
         kelv::LaunchPage page({root, protocol, dialogs, edit, [&] { return paths; }});
-        page.SetStartProgram([](const std::string&) -> bool { std::abort(); });
+        page.SetStartProgram([](const kelv::ProcessSpec&) -> kelv::StartOutcome { std::abort(); });
         page.resize(630, 470);
         page.show();
         QCoreApplication::processEvents();

@@ -15,6 +15,7 @@
 #include "app/TestRun.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
+#include "platform/widgets/WrappingCheckBox.h"
 #include "scheduler/RunCommandLine.h"
 #include "support/Cp1251.h"
 #include "support/Text.h"
@@ -23,6 +24,7 @@ namespace kelv {
 namespace {
 
 constexpr uint16_t kShowNormal = 5;  // SW_SHOW
+constexpr int kAllFilesFilter = 7;   // "Все файлы" of OD1: wine has no extension
 
 QString R(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -40,6 +42,16 @@ QToolButton* Picker(const char* name, QWidget* parent) {
     b->setText(QStringLiteral("..."));
     b->setAutoRaise(true);
     return b;
+}
+
+// A label in column 0 of `row` and an edit named `name` beside it.
+QLineEdit* LabelledEdit(QGridLayout& grid, int row, const QString& label, const char* name,
+                        QWidget* parent) {
+    grid.addWidget(new QLabel(label, parent), row, 0);
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    grid.addWidget(edit, row, 1);
+    return edit;
 }
 
 }  // namespace
@@ -71,17 +83,31 @@ void RadioGroup::SetItemIndex(int index) {
 
 SettingsPage::SettingsPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("TabSheet4"));
-    auto* page = new QVBoxLayout(this);
+    // Two columns, so that the page keeps to the window's normal size: the configurator on the
+    // left, how the program starts and runs on the right.
+    auto* page = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout();
+    auto* right = new QVBoxLayout();
+    page->addLayout(left, 3);
+    page->addLayout(right, 2);
 
     auto* group1C = new QGroupBox(R("1C : "), this);
     group1C->setObjectName(QStringLiteral("GroupBox1C"));
     auto* grid1C = new QGridLayout(group1C);
-    grid1C->addWidget(new QLabel(R("Полное имя exe-файла 1C : "), group1C), 0, 0, 1, 2);
+    grid1C->addWidget(new QLabel(R("Полное имя exe-файла 1C : "), group1C), 0, 0, 1, 3);
     edit1Cexe_ = new QLineEdit(R("C:\\Program Files\\1Cv77\\BIN\\1cv7s.exe"), group1C);
     edit1Cexe_->setObjectName(QStringLiteral("Edit1Cexe"));
-    grid1C->addWidget(edit1Cexe_, 1, 0);
+    grid1C->addWidget(edit1Cexe_, 1, 0, 1, 2);
     speedButton5_ = Picker("SpeedButton5", group1C);
-    grid1C->addWidget(speedButton5_, 1, 1);
+    grid1C->addWidget(speedButton5_, 1, 2);
+    editWine_ = LabelledEdit(*grid1C, 2, R("Программа wine : "), "EditWine", group1C);
+    editWine_->setToolTip(R("Пусто: exe-файл 1C запускается без wine"));
+    speedButtonWine_ = Picker("SpeedButtonWine", group1C);
+    grid1C->addWidget(speedButtonWine_, 2, 2);
+    editWinePrefix_ = LabelledEdit(*grid1C, 3, R("Префикс wine : "), "EditWinePrefix", group1C);
+    editWinePrefix_->setToolTip(R("Пусто: префикс wine по умолчанию ($HOME/.wine)"));
+    speedButtonWinePrefix_ = Picker("SpeedButtonWinePrefix", group1C);
+    grid1C->addWidget(speedButtonWinePrefix_, 3, 2);
 
     auto* groupTest = new QGroupBox(R("Тест : "), group1C);
     groupTest->setObjectName(QStringLiteral("GroupBoxTest"));
@@ -100,31 +126,36 @@ SettingsPage::SettingsPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent),
     button1_->setObjectName(QStringLiteral("Button1"));
     button1_->setToolTip(R("Тест. Реальный запуск на выполнение"));
     gridTest->addWidget(button1_, 2, 1, 1, 2, Qt::AlignRight);
-    grid1C->addWidget(groupTest, 2, 0, 1, 2);
-    page->addWidget(group1C);
+    grid1C->addWidget(groupTest, 4, 0, 1, 3);
+    left->addWidget(group1C);
+    left->addStretch(1);
 
     auto* groupStart = new QGroupBox(R("Запуск : "), this);
     groupStart->setObjectName(QStringLiteral("GroupBoxStart"));
-    auto* startRow = new QHBoxLayout(groupStart);
+    auto* startRow = new QVBoxLayout(groupStart);
     rg1_ = new RadioGroup("RG1", R("Запуск этой программы : "),
                           {R("Минимизировать"), R("Максимизировать"), R("Нормально")}, groupStart);
     rg1_->SetItemIndex(0);
     startRow->addWidget(rg1_);
-    checkBox100_ = new QCheckBox(R("При запуске сразу выполнять задание"), groupStart);
+    checkBox100_ = new WrappingCheckBox(R("При запуске сразу выполнять задание"), groupStart);
     checkBox100_->setObjectName(QStringLiteral("CheckBox100"));
-    startRow->addWidget(checkBox100_, 1, Qt::AlignTop);
-    page->addWidget(groupStart);
+    startRow->addWidget(checkBox100_);
+    right->addWidget(groupStart);
 
     auto* groupRun = new QGroupBox(R("Выполнение : "), this);
     groupRun->setObjectName(QStringLiteral("GroupBoxRun"));
     groupRun->hide();
-    page->addWidget(groupRun);
-    page->addStretch(1);
+    right->addWidget(groupRun);
+    right->addStretch(1);
 
     connect(speedButton5_, &QToolButton::clicked, this,
             [this] { GuardedCall(dialogs_, [this] { SpeedButton5Click(); }); });
     connect(speedButton6_, &QToolButton::clicked, this,
             [this] { GuardedCall(dialogs_, [this] { SpeedButton6Click(); }); });
+    connect(speedButtonWine_, &QToolButton::clicked, this,
+            [this] { GuardedCall(dialogs_, [this] { SpeedButtonWineClick(); }); });
+    connect(speedButtonWinePrefix_, &QToolButton::clicked, this,
+            [this] { GuardedCall(dialogs_, [this] { SpeedButtonWinePrefixClick(); }); });
     connect(button1_, &QPushButton::clicked, this,
             [this] { GuardedCall(dialogs_, [this] { Button1Click(); }); });
 }
@@ -134,6 +165,8 @@ ProgramSettingsValues SettingsPage::Values() const {
     v.configuratorPath = FromQt(edit1Cexe_->text());
     v.testInitString = FromQt(editInit1C_->text());
     v.testPrmFile = FromQt(editPrmTest_->text());
+    v.wine = FromQt(editWine_->text());
+    v.winePrefix = FromQt(editWinePrefix_->text());
     v.windowState = rg1_->ItemIndex();
     v.startScanning = checkBox100_->isChecked();
     return v;
@@ -143,6 +176,8 @@ void SettingsPage::Show(const ProgramSettingsValues& values) {
     edit1Cexe_->setText(ToQt(TrimmedCopy(values.configuratorPath)));
     editInit1C_->setText(ToQt(TrimmedCopy(values.testInitString)));
     editPrmTest_->setText(ToQt(TrimmedCopy(values.testPrmFile)));
+    editWine_->setText(ToQt(TrimmedCopy(values.wine)));
+    editWinePrefix_->setText(ToQt(TrimmedCopy(values.winePrefix)));
     rg1_->SetItemIndex(values.windowState);
     checkBox100_->setChecked(values.startScanning);
 }
@@ -155,6 +190,16 @@ void SettingsPage::SpeedButton5Click() {
 void SettingsPage::SpeedButton6Click() {
     std::string name = TrimmedCopy(FromQt(editPrmTest_->text()));
     if (dialogs_.OpenFile(5, name)) editPrmTest_->setText(ToQt(name));
+}
+
+void SettingsPage::SpeedButtonWineClick() {
+    std::string name = TrimmedCopy(FromQt(editWine_->text()));
+    if (dialogs_.OpenFile(kAllFilesFilter, name)) editWine_->setText(ToQt(name));
+}
+
+void SettingsPage::SpeedButtonWinePrefixClick() {
+    std::string folder = TrimmedCopy(FromQt(editWinePrefix_->text()));
+    if (dialogs_.ChooseFolder(folder)) editWinePrefix_->setText(ToQt(folder));
 }
 
 void SettingsPage::Button1Click() {

@@ -41,19 +41,39 @@ std::vector<std::string> ProgramCandidates(const std::string& program) {
     return out;
 }
 
+// The parent's environment with `changes` added or replaced, as NAME=value texts (UTF-8).
+std::vector<std::string> ChildEnvironment(
+    const std::vector<std::pair<std::string, std::string>>& changes) {
+    std::vector<std::string> out;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& change : changes)
+            if (Cp1251ToUtf8(change.first) == name) replaced = true;
+        if (!replaced) out.push_back(entry);
+    }
+    for (const auto& [name, value] : changes)
+        out.push_back(Cp1251ToUtf8(name) + "=" + Cp1251ToUtf8(value));
+    return out;
+}
+
 // Only async-signal-safe calls from here on: the child of a threaded program.
 [[noreturn]] void ExecInChild(int reportFd, char* const* candidates, size_t count,
-                              char* const* argv) {
+                              char* const* argv, char* const* envp) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    signal(SIGPIPE, SIG_DFL);
-    // Its own session: a signal meant for this program (Ctrl+C) does not end the run.
+    // Signals this program ignores or handles must reach the run as usual: the time limit
+    // stops it with SIGTERM.
+    for (int number : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGCHLD}) signal(number, SIG_DFL);
+    // Its own session and process group: a signal meant for this program (Ctrl+C) does not
+    // end the run, and the run with all its children can be stopped as one group.
     setsid();
     int error = ENOENT;
     bool sawAccess = false;
     for (size_t k = 0; k < count; ++k) {
-        execve(candidates[k], argv, environ);
+        execve(candidates[k], argv, envp);
         error = errno;
         if (error == EACCES) {
             sawAccess = true;
@@ -141,50 +161,41 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
     return args;
 }
 
-StartOutcome StartCommandLine(std::string_view commandLine) {
-    const std::vector<std::string> words = SplitCommandLine(commandLine);
-    if (words.empty() || words[0].empty()) return {false, ENOENT};
+StartOutcome StartProcess(const ProcessSpec& spec) {
+    if (spec.arguments.empty() || spec.arguments[0].empty()) return {false, ENOENT, 0};
 
     // Everything the child needs is prepared before the fork.
     std::vector<std::string> native;
-    native.reserve(words.size());
-    for (const std::string& w : words) native.push_back(Cp1251ToUtf8(w));
+    native.reserve(spec.arguments.size());
+    for (const std::string& w : spec.arguments) native.push_back(Cp1251ToUtf8(w));
     std::vector<char*> argv;
     for (std::string& w : native) argv.push_back(w.data());
     argv.push_back(nullptr);
     std::vector<std::string> candidates = ProgramCandidates(native[0]);
     std::vector<char*> candidatePtrs;
     for (std::string& c : candidates) candidatePtrs.push_back(c.data());
+    std::vector<std::string> environment = ChildEnvironment(spec.environment);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return {false, errno};
-
-    // The intermediate child starts the program and ends at once, so the program is adopted
-    // by the system and no zombie is left behind; the report pipe closes at a successful exec.
-    const pid_t middle = fork();
-    if (middle < 0) {
+    if (pipe2(report, O_CLOEXEC) != 0) return {false, errno, 0};
+    const pid_t child = fork();
+    if (child < 0) {
         const int error = errno;
         close(report[0]);
         close(report[1]);
-        return {false, error};
+        return {false, error, 0};
     }
-    if (middle == 0) {
+    if (child == 0) {
         close(report[0]);
-        const pid_t program = fork();
-        if (program == 0)
-            ExecInChild(report[1], candidatePtrs.data(), candidatePtrs.size(), argv.data());
-        if (program < 0) {
-            int error = errno;
-            ssize_t ignored = write(report[1], &error, sizeof error);
-            (void)ignored;
-        }
-        _exit(0);
+        ExecInChild(report[1], candidatePtrs.data(), candidatePtrs.size(), argv.data(),
+                    envp.data());
     }
     close(report[1]);
-    int status = 0;
-    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
 
+    // The pipe closes at a successful exec; a failed one writes its errno first.
     int error = 0;
     size_t got = 0;
     char* bytes = reinterpret_cast<char*>(&error);
@@ -196,8 +207,13 @@ StartOutcome StartCommandLine(std::string_view commandLine) {
         if (got == sizeof error) break;
     }
     close(report[0]);
-    if (got == sizeof error) return {false, error != 0 ? error : ENOEXEC};
-    return {true, 0};
+    if (got == sizeof error) {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return {false, error != 0 ? error : ENOEXEC, 0};
+    }
+    return {true, 0, static_cast<int64_t>(child)};
 }
 
 }  // namespace kelv

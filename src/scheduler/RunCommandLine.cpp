@@ -1,5 +1,6 @@
 #include "scheduler/RunCommandLine.h"
 
+#include "platform/ChildProcess.h"
 #include "platform/Dialogs.h"
 #include "platform/ProcessStart.h"
 #include "support/CommandLineMask.h"
@@ -9,11 +10,16 @@ namespace kelv {
 
 bool RunCommandLine(bool showError, const std::string& commandLine, uint16_t /*showMode*/,
                     Dialogs& dialogs) {
-    const StartOutcome outcome = StartCommandLine(commandLine);
-    if (outcome.started) return true;
+    const StartOutcome outcome = StartProcess({SplitCommandLine(commandLine), {}});
+    if (outcome.started) {
+        // Nobody waits for this run; the fast timer's ticks reap it.
+        ReapLater(outcome.processId);
+        return true;
+    }
     if (showError) {
         dialogs.Beep(BeepKind::Error);
-        dialogs.ShowError(Ru("ОШИБКА ЗАПУСКА : ") + MaskPasswordSwitches(commandLine) +
+        dialogs.ShowError(Ru("ОШИБКА ЗАПУСКА : ") +
+                          MaskPasswordArguments(commandLine, SplitCommandLine) +
                           Ru("  (КодОшибки=") + std::to_string(outcome.errorCode) + ")");
     }
     return false;

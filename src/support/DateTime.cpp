@@ -144,7 +144,10 @@ bool NormalizeTimeText(std::string& text) {
     text = TwoDigits(hour) + ":" + TwoDigits(minute);
     if (!hasSecond) return true;
     if (!ReadField(word, second) || second > 59) return false;
-    text += ":" + TwoDigits(second);
+    // Appended rather than written as "x" + string: GCC 12 at -O3 warns falsely (-Wrestrict)
+    // about that form.
+    text += ':';
+    text += TwoDigits(second);
     return true;
 }
 

@@ -20,7 +20,11 @@ std::string WithPrefix(std::string_view prefix, std::string_view word, std::stri
 }  // namespace
 
 std::string ProgramLogFileName(std::string_view dateText) {
-    return DatedName("~" + std::string(dateText), "_log.txt");
+    // Appended rather than written as "x" + string: GCC 12 at -O3 warns falsely (-Wrestrict)
+    // about that form.
+    std::string stem = "~";
+    stem += dateText;
+    return DatedName(stem, "_log.txt");
 }
 
 std::string ConfigLogFileName(std::string_view prefix, std::string_view dateText) {

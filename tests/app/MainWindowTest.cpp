@@ -59,6 +59,29 @@ std::string IniValue(const std::string& file, const char* section, const char* k
     return Cp1251ToUtf8(IniReadStr(Utf8ToCp1251(file), section, key, "<missing>"));
 }
 
+TEST(MainWindowStart, RemovesOurOldTemporaryFilesFromItsFolders) {
+    ProgramFixture p;
+    std::filesystem::create_directories(p.folder / "TASK");
+    std::filesystem::create_directories(p.folder / "PRM");
+    std::filesystem::create_directories(p.folder / "ZIP");
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    const std::string ours = ".a.ini.kelvtmp-Ab12Cd";
+    std::vector<std::string> removed, kept;
+    for (const char* folder : {"", "TASK/", "PRM/"}) removed.push_back(p.folder / (folder + ours));
+    kept.push_back(p.folder / ("ZIP/" + ours));  // not a folder the program writes INI files to
+    kept.push_back(p.folder / "TASK/.a.ini.Ab12Cd");  // not our name
+    for (const auto& path : removed) WriteFile(path, "/Psecret");
+    for (const auto& path : kept) WriteFile(path, "x");
+    for (const auto& path : removed) std::filesystem::last_write_time(path, longAgo);
+    for (const auto& path : kept) std::filesystem::last_write_time(path, longAgo);
+    const std::string young = p.folder / ("TASK/.b.ini.kelvtmp-Ab12Cd");
+    WriteFile(young, "x");
+    p.start();
+    for (const auto& path : removed) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const auto& path : kept) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_TRUE(std::filesystem::exists(young));
+}
+
 TEST(MainWindow, FirstStartInAnEmptyFolder) {
     ProgramFixture p;
     TForm1& w = p.create();
@@ -181,6 +204,28 @@ TEST(MainWindow, SettingsRoundTrip) {
     EXPECT_THAT(p.protocolLines(), Not(Contains(StartsWith("Запуск сканирования"))));
     EXPECT_THAT(Last(p.protocolLines(), 3),
                 ElementsAre("", kStars, "ЗАПУСК ПРОГРАММЫ  Kelvadrun  : 31.03.2003 09:59:00"));
+}
+
+TEST(MainWindow, WineSettingsAreEmptyAtFirstAndKeptFromCloseToStart) {
+    ProgramFixture p;
+    TForm1& w = p.start();
+    EXPECT_EQ(control<QLineEdit>(w, "EditWine").text(), "");
+    EXPECT_EQ(control<QLineEdit>(w, "EditWinePrefix").text(), "");
+    p.close();
+    const std::string ini = p.settingsFilePath();
+    EXPECT_EQ(IniValue(ini, "1C", "Wine"), "");
+    EXPECT_EQ(IniValue(ini, "1C", "WinePrefix"), "");
+
+    TForm1& again = p.start();
+    control<QLineEdit>(again, "EditWine").setText(" /usr/bin/wine ");
+    control<QLineEdit>(again, "EditWinePrefix").setText(QString::fromUtf8(" /home/u/.wine 1С "));
+    p.close();
+    EXPECT_EQ(IniValue(ini, "1C", "Wine"), "/usr/bin/wine");
+    EXPECT_EQ(IniValue(ini, "1C", "WinePrefix"), "/home/u/.wine 1С");
+    EXPECT_THAT(Sections(ReadFile(ini)), ElementsAre("ABOUT", "1C", "COOMON"));
+    TForm1& third = p.start();
+    EXPECT_EQ(Utf8(control<QLineEdit>(third, "EditWine").text()), "/usr/bin/wine");
+    EXPECT_EQ(Utf8(control<QLineEdit>(third, "EditWinePrefix").text()), "/home/u/.wine 1С");
 }
 
 TEST(MainWindow, StoredWindowStateOutOfRangeIsBroughtToTheNearestEnd) {

@@ -1,15 +1,21 @@
 #include "platform/ProcessStart.h"
 
+#include <signal.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "../support/ScratchFolder.h"
+#include "platform/ChildProcess.h"
 
 namespace kelv {
 namespace {
@@ -48,15 +54,31 @@ bool HasZombieChild() {
     return info.si_pid != 0;
 }
 
+StartOutcome Start(std::string_view line,
+                   std::vector<std::pair<std::string, std::string>> env = {}) {
+    return StartProcess({SplitCommandLine(line), std::move(env)});
+}
+
+// Polls ReapChild (never blocking) until the child has ended; generous bound.
+std::optional<ExitStatus> ReapWithin(int64_t pid, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (auto status = ReapChild(pid)) return status;
+        if (std::chrono::steady_clock::now() > end) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 // Starts the line with a pipe open as descriptor 9 of the program, and gives back what the
 // program wrote there until it ended (the read ends when the last writer closes it).
-std::string StartAndCollect(const std::string& line, StartOutcome& outcome) {
+std::string StartAndCollect(const std::string& line, StartOutcome& outcome,
+                            std::vector<std::pair<std::string, std::string>> env = {}) {
     int p[2];
     if (pipe(p) != 0) return "<no pipe>";
     const int saved = dup(9);
     dup2(p[1], 9);
     close(p[1]);
-    outcome = StartCommandLine(line);
+    outcome = Start(line, std::move(env));
     close(9);
     if (saved >= 0) {
         dup2(saved, 9);
@@ -66,49 +88,71 @@ std::string StartAndCollect(const std::string& line, StartOutcome& outcome) {
     char buf[256];
     for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
     close(p[0]);
+    if (outcome.started) ReapWithin(outcome.processId, std::chrono::seconds(30));
     return out;
 }
 
-TEST(StartCommandLine, StartsTheProgramWithItsArguments) {
+TEST(StartProcess, StartsTheProgramWithItsArguments) {
     StartOutcome r;
     const std::string out =
         StartAndCollect("/bin/sh -c \"printf '%s|' \\\"$@\\\" >&9\" sh \"a b\" c\\\"d", r);
     ASSERT_TRUE(r.started) << r.errorCode;
+    EXPECT_GT(r.processId, 0);
     EXPECT_EQ(out, "a b|c\"d|");
     EXPECT_FALSE(HasZombieChild());
 }
 
-TEST(StartCommandLine, FailsWithTheSystemsErrorNumber) {
+TEST(StartProcess, NeverGoesThroughAShell) {
     ScratchFolder dir;
-    StartOutcome missing = StartCommandLine("\"" + (dir / "no such program") + "\" x");
+    StartOutcome r;
+    // Shell syntax in an argument reaches the program as it is written.
+    const std::string out = StartAndCollect(
+        "/bin/sh -c \"printf %s \\\"$1\\\" >&9\" sh \"$(touch " + (dir / "x") + "); `id` | >\"", r);
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(out, "$(touch " + (dir / "x") + "); `id` | >");
+    EXPECT_FALSE(std::filesystem::exists(dir / "x"));
+}
+
+TEST(StartProcess, AddsAndReplacesEnvironmentVariables) {
+    setenv("KELV_TEST_KEPT", "kept", 1);
+    setenv("KELV_TEST_REPLACED", "old", 1);
+    StartOutcome r;
+    const std::string out = StartAndCollect(
+        "/bin/sh -c \"printf '%s|%s|%s' \\\"$KELV_TEST_KEPT\\\" \\\"$KELV_TEST_REPLACED\\\" "
+        "\\\"$KELV_TEST_ADDED\\\" >&9\"",
+        r, {{"KELV_TEST_REPLACED", "new"}, {"KELV_TEST_ADDED", "\xC1"}});
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(out, "kept|new|Б");
+    EXPECT_STREQ(getenv("KELV_TEST_REPLACED"), "old");
+}
+
+TEST(StartProcess, FailsWithTheSystemsErrorNumber) {
+    ScratchFolder dir;
+    StartOutcome missing = Start("\"" + (dir / "no such program") + "\" x");
     EXPECT_FALSE(missing.started);
     EXPECT_EQ(missing.errorCode, ENOENT);
+    EXPECT_EQ(missing.processId, 0);
     test::WriteBytes(dir / "plain.txt", "not a program");
-    StartOutcome notExecutable = StartCommandLine(dir / "plain.txt");
+    StartOutcome notExecutable = Start(dir / "plain.txt");
     EXPECT_FALSE(notExecutable.started);
     EXPECT_NE(notExecutable.errorCode, 0);
-    StartOutcome empty = StartCommandLine("   ");
+    StartOutcome empty = Start("   ");
     EXPECT_FALSE(empty.started);
     EXPECT_EQ(empty.errorCode, ENOENT);
-    StartOutcome notOnPath = StartCommandLine("kelv-no-such-program-xyz");
+    StartOutcome notOnPath = Start("kelv-no-such-program-xyz");
     EXPECT_FALSE(notOnPath.started);
     EXPECT_EQ(notOnPath.errorCode, ENOENT);
     EXPECT_FALSE(HasZombieChild());
 }
 
-TEST(StartCommandLine, FindsAProgramOnThePath) {
-    StartOutcome r = StartCommandLine("true");
+TEST(StartProcess, FindsAProgramOnThePath) {
+    StartOutcome r = Start("true");
     EXPECT_TRUE(r.started) << r.errorCode;
+    EXPECT_TRUE(ReapWithin(r.processId, std::chrono::seconds(30)));
     EXPECT_FALSE(HasZombieChild());
 }
 
-}  // namespace
-}  // namespace kelv
-
-namespace kelv {
-namespace {
-
-TEST(StartCommandLine, HandsRussianArgumentsOverAsUtf8) {
+TEST(StartProcess, HandsRussianArgumentsOverAsUtf8) {
     StartOutcome r;
     // "\xC1\xF3\xF5" is "Бух" in Windows-1251.
     const std::string out =
@@ -117,27 +161,106 @@ TEST(StartCommandLine, HandsRussianArgumentsOverAsUtf8) {
     EXPECT_EQ(out, "Бух");
 }
 
-TEST(StartCommandLine, TheProgramRunsInASessionOfItsOwn) {
+TEST(StartProcess, TheChildIsKeptInASessionAndGroupOfItsOwn) {
     StartOutcome r;
-    const std::string out = StartAndCollect("/bin/sh -c \"ps -o sid= -p $$ >&9; echo $$ >&9\"", r);
+    const std::string out =
+        StartAndCollect("/bin/sh -c \"echo $$ $PPID >&9; ps -o sid=,pgid= -p $$ >&9\"", r);
     ASSERT_TRUE(r.started);
-    // ps may be missing; the session id then cannot be checked.
-    const size_t nl = out.find('\n');
-    if (nl == std::string::npos || out.find('\n', nl + 1) == std::string::npos)
-        GTEST_SKIP() << "no ps";
-    EXPECT_EQ(std::stol(out.substr(0, nl)), std::stol(out.substr(nl + 1))) << out;
+    std::istringstream words(out);
+    long self = 0, parent = 0, session = 0, group = 0;
+    words >> self >> parent;
+    // The program itself, no intermediate process: this test is its parent.
+    EXPECT_EQ(self, r.processId);
+    EXPECT_EQ(parent, getpid());
+    if (!(words >> session >> group)) GTEST_SKIP() << "no ps";
+    EXPECT_EQ(session, self);
+    EXPECT_EQ(group, self);
 }
 
-TEST(StartCommandLine, ManyStartsLeaveNoZombie) {
-    for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(StartCommandLine("true").started);
-        ASSERT_FALSE(StartCommandLine("/nonexistent/program").started);
+TEST(StartProcess, IgnoredSignalsAreDefaultAgainInTheChild) {
+    // This program may ignore SIGTERM; the time limit must still stop a run with it.
+    struct sigaction ignore {
+    }, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGTERM, &ignore, &old);
+    StartOutcome r = Start("sleep 30");
+    sigaction(SIGTERM, &old, nullptr);
+    ASSERT_TRUE(r.started);
+    EXPECT_TRUE(SignalProcessGroup(r.processId, SIGTERM));
+    auto status = ReapWithin(r.processId, std::chrono::seconds(30));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->signal, SIGTERM);
+    EXPECT_EQ(status->code, 128 + SIGTERM);
+}
+
+TEST(ReapChild, NeverBlocksWhileTheChildRuns) {
+    StartOutcome r = Start("sleep 30");
+    ASSERT_TRUE(r.started);
+    const auto before = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100; ++i) ASSERT_FALSE(ReapChild(r.processId));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    // The status waits for the reaper: not lost when it comes late.
+    SignalProcessGroup(r.processId, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto status = ReapWithin(r.processId, std::chrono::seconds(30));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->signal, SIGKILL);
+    EXPECT_EQ(status->code, 128 + SIGKILL);
+    EXPECT_FALSE(HasZombieChild());
+}
+
+TEST(ReapChild, ReportsTheExitCode) {
+    for (int code : {0, 1, 3, 255}) {
+        StartOutcome r = Start("/bin/sh -c \"exit " + std::to_string(code) + "\"");
+        ASSERT_TRUE(r.started);
+        auto status = ReapWithin(r.processId, std::chrono::seconds(30));
+        ASSERT_TRUE(status) << code;
+        EXPECT_EQ(status->code, code);
+        EXPECT_EQ(status->signal, 0);
+        // Reaped: asked again, it is no child any more.
+        EXPECT_EQ(ReapChild(r.processId)->code, -1);
     }
     EXPECT_FALSE(HasZombieChild());
 }
 
-TEST(StartCommandLine, AFolderIsNoProgram) {
-    StartOutcome r = StartCommandLine("/tmp");
+TEST(SignalProcessGroup, StopsTheProgramAndItsChildren) {
+    ScratchFolder dir;
+    const std::string pids = dir / "pids";
+    // A run that leaves a grandchild behind in its group, as a hung configurator may.
+    StartOutcome r = Start("/bin/sh -c \"sleep 300 & echo $! > '" + pids + "'; wait\"");
+    ASSERT_TRUE(r.started);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (test::ReadBytes(pids).empty() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const pid_t grandchild = static_cast<pid_t>(std::stol(test::ReadBytes(pids)));
+    EXPECT_TRUE(SignalProcessGroup(r.processId, 0));
+    EXPECT_TRUE(SignalProcessGroup(r.processId, SIGKILL));
+    ASSERT_TRUE(ReapWithin(r.processId, std::chrono::seconds(30)));
+    // The grandchild went with the group (it is init's child now; gone once it has died).
+    while (kill(grandchild, 0) == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(kill(grandchild, 0), 0);
+    EXPECT_FALSE(SignalProcessGroup(r.processId, 0));
+}
+
+TEST(ReapLater, HandedOverChildrenAreReapedByTheTicks) {
+    for (int i = 0; i < 20; ++i) {
+        StartOutcome r = Start("true");
+        ASSERT_TRUE(r.started);
+        ReapLater(r.processId);
+        ASSERT_FALSE(Start("/nonexistent/program").started);
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (LeftChildCount() > 0 && std::chrono::steady_clock::now() < end) {
+        ReapLeftChildren();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(LeftChildCount(), 0u);
+    EXPECT_FALSE(HasZombieChild());
+}
+
+TEST(StartProcess, AFolderIsNoProgram) {
+    StartOutcome r = Start("/tmp");
     EXPECT_FALSE(r.started);
     EXPECT_EQ(r.errorCode, EACCES);
 }

@@ -49,9 +49,11 @@ class LaunchPageTest : public ::testing::Test {
         if (!page) {
             page = std::make_unique<LaunchPage>(
                 LaunchPageDeps{folder.cp1251(), protocol, dialogs, edit, [this] { return files; }});
-            page->SetStartProgram([this](const std::string& commandLine) {
+            page->SetStartProgram([this](const ProcessSpec& spec) {
+                std::string commandLine;
+                for (const auto& argument : spec.arguments) commandLine += argument + " ";
                 started.push_back(commandLine);
-                return commandLine.find("fails") == std::string::npos;
+                return StartOutcome{commandLine.find("fails") == std::string::npos, 0, 0};
             });
         }
         return *page;
@@ -473,6 +475,44 @@ TEST_F(LaunchPageTest, DamagedBatchFilesNeverStopTheScheduler) {
         if (line.find("/PRM/good.prm") != std::string::npos) good.push_back(line);
     EXPECT_EQ(good.size(), 1u);
     EXPECT_LE(started.size(), 6u);  // at most one per tick
+}
+
+TEST_F(LaunchPageTest, FilesOverTheBoundAreNotedOncePerDayAndTheOthersRun) {
+    const std::string bigProfile = AddTask("a", At("10:00"));
+    AddTask("b", At("10:00"));
+    AddTask("c", At("10:00"));
+    const std::string padding = "; " + std::string(kIniFileLimit, 'x') + "\r\n";
+    WriteFile(bigProfile, ProfileText(At("10:00")) + padding);
+    const std::string bigPrm = folder / "PRM/b.prm";
+    const std::string prmBefore = ReadFile(bigPrm) + padding;
+    WriteFile(bigPrm, prmBefore);
+    const std::string profileNote = "Error !  Файл поврежден (больше 1 МБ), не читается : ";
+    auto count = [&](const std::string& line) {
+        const auto lines = Lines();
+        return std::count(lines.begin(), lines.end(), line);
+    };
+
+    StartScanningAt("31.03.2003 10:00:00");
+    EXPECT_EQ(control<QListWidget>(Page(), "ListTask").count(), 2);  // b and c
+    EXPECT_EQ(count(profileNote + bigProfile), 1);
+    Page().Timer2Timer();
+    ASSERT_EQ(started.size(), 1u);  // b is refused, c runs
+    EXPECT_THAT(started[0], HasSubstr("/PRM/c.prm"));
+    EXPECT_EQ(count(profileNote + bigPrm), 1);
+    EXPECT_EQ(ReadFile(bigPrm), prmBefore);  // no new names written into it
+
+    clock.set("31.03.2003 10:01:00");
+    Page().Timer2Timer();
+    Page().SpeedButton9Click();
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(count(profileNote + bigProfile), 1);
+    EXPECT_EQ(count(profileNote + bigPrm), 1);
+
+    clock.set("01.04.2003 10:00:00");  // a new day notes them again, once
+    Page().Timer2Timer();
+    Page().Timer2Timer();
+    EXPECT_EQ(count(profileNote + bigProfile), 1);
+    EXPECT_EQ(count(profileNote + bigPrm), 1);
 }
 
 TEST_F(LaunchPageTest, AListedTaskMadeInactiveAfterTheRefreshIsStillLaunched) {

@@ -16,6 +16,7 @@
 namespace kelv::test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 
 std::vector<std::string> Utf8(const std::vector<std::string>& lines) {
@@ -57,6 +58,18 @@ TEST(RenewOutputPaths, CleansThePrefixAndKeepsNoFolderWhenThereWasNone) {
     EXPECT_EQ(paths.copy, "my_base_v_2_1C_copy_31_03_2003.zip");
     paths = RenewOutputPaths(prm, true, SafeFileName(""), "31.03.2003");
     EXPECT_EQ(paths.report, "__1C_LOG_31_03_2003.log");
+}
+
+TEST(RenewOutputPaths, KeepsTheFolderOfWindowsPaths) {
+    TempFolder folder;
+    const std::string prm = folder / "a.prm";
+    WritePrm(prm, {"C:\\1C\\LOG\\old.log", "C:\\1C\\ZIP\\old.zip", "d:old.zip"});
+    OutputPaths paths = RenewOutputPaths(prm, true, "Buh", "31.03.2003");
+    EXPECT_EQ(paths.unload, "C:\\1C\\ZIP\\Buh_1C_vygruzka_31_03_2003.zip");
+    EXPECT_EQ(paths.copy, "d:Buh_1C_copy_31_03_2003.zip");
+    EXPECT_EQ(paths.report, "C:\\1C\\LOG\\Buh_1C_LOG_31_03_2003.log");
+    EXPECT_EQ(RawValue(prm, "UnloadData", "UnloadToFile"), "\"" + paths.unload + "\"");
+    EXPECT_EQ(RawValue(prm, "GENERAL", "Output"), "\"" + paths.report + "\"");
 }
 
 TEST(RenewOutputPaths, LeavesTheNamesWhenDatesAreOff) {
@@ -155,11 +168,12 @@ class LaunchTaskTest : public ::testing::Test {
     }
 
     LaunchResult Launch(const std::string& configurator, bool startSucceeds) {
-        return LaunchTask({configurator, profile, Ru("Склад -> Пн-10:00  {{a.ini}}")}, protocol,
-                          dialogs, [&](const std::string& commandLine) {
-                              started.push_back(commandLine);
-                              return startSucceeds;
-                          });
+        return LaunchTask(
+            {configurator, profile, Ru("Склад -> Пн-10:00  {{a.ini}}")}, protocol, dialogs,
+            [&](const ProcessSpec& spec) {
+                started.push_back(spec.arguments);
+                return StartOutcome{startSucceeds, startSucceeds ? 0 : 2, startSucceeds ? 4242 : 0};
+            });
     }
 
     TempFolder folder;
@@ -168,16 +182,18 @@ class LaunchTaskTest : public ::testing::Test {
     std::string prm = folder / "a.prm";
     Protocol protocol{folder.cp1251()};
     ScriptedDialogs dialogs;
-    std::vector<std::string> started;
+    std::vector<std::vector<std::string>> started;
 };
 
 TEST_F(LaunchTaskTest, StartsTheConfiguratorAndRecordsTheStart) {
     LaunchResult result = Launch("/opt/1c/1cv7s", true);
     EXPECT_EQ(result.outcome, LaunchOutcome::Started);
     EXPECT_EQ(result.controlMode, 1);
+    EXPECT_EQ(result.processId, 4242);
     EXPECT_EQ(result.paths.unload, folder / "ZIP/Sk_1C_vygruzka_31_03_2003.zip");
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0], "\"/opt/1c/1cv7s\" CONFIG /DC:\\base /NAdmin /Psecret /@\"" + prm + "\"");
+    EXPECT_THAT(started[0], ElementsAre("/opt/1c/1cv7s", "CONFIG", "/DC:\\base", "/NAdmin",
+                                        "/Psecret", "/@" + prm));
     const auto lines = Utf8(protocol.Lines());
     ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[3],
@@ -195,9 +211,23 @@ TEST_F(LaunchTaskTest, StartsTheConfiguratorAndRecordsTheStart) {
     EXPECT_EQ(saved.find("secret"), std::string::npos);
 }
 
+TEST_F(LaunchTaskTest, APasswordWithABlankNeverReachesTheProtocol) {
+    IniWriteStr(profile, "COMMON", "INI-string", "/NAdmin \"/Psec ret\" /D");
+    Launch("/opt/1c/1cv7s", true);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_THAT(started[0], Contains("/Psec ret"));
+    const auto lines = Utf8(protocol.Lines());
+    EXPECT_EQ(lines[3],
+              "Строка инициализации 1С    : \"/opt/1c/1cv7s\" CONFIG /NAdmin /P**** /D /@\"" + prm +
+                  "\"");
+    EXPECT_EQ(Cp1251ToUtf8(ReadFile(folder / "~31_03_2003_log.txt")).find("sec"),
+              std::string::npos);
+}
+
 TEST_F(LaunchTaskTest, AStartThatFailsLeavesTheDateAndLogsTheError) {
     LaunchResult result = Launch("/opt/1c/1cv7s", false);
     EXPECT_EQ(result.outcome, LaunchOutcome::StartFailed);
+    EXPECT_EQ(result.errorCode, 2);
     EXPECT_EQ(profile::ReadDateLastExec(profile), "");
     EXPECT_EQ(Cp1251ToUtf8(protocol.Lines().back()),
               "Error !  Неудачный запуск 1С по системным причинам");
@@ -223,6 +253,46 @@ TEST_F(LaunchTaskTest, ASecondLaunchTheSameDayNumbersTheExistingOutputs) {
     EXPECT_EQ(second.paths.copy, folder / "ZIP/Sk_1C_copy_31_03_2003.zip");
     EXPECT_EQ(prm::ReadFileNameValue(prm, prm::kUnloadData, prm::kUnloadToFile),
               second.paths.unload);
+}
+
+}  // namespace
+}  // namespace kelv::test
+
+namespace kelv::test {
+namespace {
+
+TEST(LaunchTaskDamaged, AFileOverTheBoundStartsNothingAndWritesNothing) {
+    struct Case {
+        const char* name;
+        bool bigProfile;
+    };
+    for (const Case c : {Case{"profile", true}, Case{"batch file", false}}) {
+        TempFolder folder;
+        ManualClock clock{"31.03.2003 10:00:00"};
+        Protocol protocol{folder.cp1251()};
+        ScriptedDialogs dialogs;
+        const std::string profile = folder / "a.ini";
+        const std::string prm = folder / "a.prm";
+        ProfileSpec spec;
+        spec.prmFile = prm;
+        spec.times = {{1, "10:00"}};
+        WriteProfile(profile, spec);
+        WritePrm(prm, {folder / "old.log", folder / "old.zip", folder / "oldc.zip"});
+        const std::string big = c.bigProfile ? profile : prm;
+        const std::string bytes = ReadFile(big) + std::string(kIniFileLimit, ';');
+        WriteFile(big, bytes);
+        int starts = 0;
+        const LaunchResult result = LaunchTask({"/opt/1c/1cv7s", profile, "line"}, protocol,
+                                               dialogs, [&](const ProcessSpec&) {
+                                                   return ++starts, StartOutcome{true, 0, 1};
+                                               });
+        EXPECT_EQ(result.outcome, LaunchOutcome::Damaged) << c.name;
+        EXPECT_EQ(result.damagedFile, big) << c.name;
+        EXPECT_EQ(starts, 0) << c.name;
+        EXPECT_TRUE(protocol.Lines().empty()) << c.name;
+        EXPECT_EQ(ReadFile(big), bytes) << c.name;
+        EXPECT_EQ(profile::ReadDateLastExec(profile), "") << c.name;
+    }
 }
 
 }  // namespace

@@ -109,12 +109,12 @@ TEST(MonthSimulation, EveryTaskRunsOnceOnEachOfItsDays) {
     long now = 0;
     std::vector<PendingWrite> pending;
     std::map<std::pair<size_t, int>, std::vector<long>> starts;  // (task, day) -> seconds
-    page.SetStartProgram([&](const std::string& commandLine) {
+    page.SetStartProgram([&](const ProcessSpec& spec) {
+        const std::string commandLine = spec.arguments.empty() ? "" : spec.arguments.back();
         size_t task = 0;
-        while (task < tasks.size() && commandLine.find(tasks[task].prm) == std::string::npos)
-            ++task;
+        while (task < tasks.size() && commandLine != "/@" + tasks[task].prm) ++task;
         EXPECT_LT(task, tasks.size()) << commandLine;
-        if (task == tasks.size()) return false;
+        if (task == tasks.size()) return StartOutcome{};
         starts[{task, static_cast<int>(now / 86400)}].push_back(now);
         // The run writes what its batch file asks for, after a while.
         const std::string& prm = tasks[task].prm;
@@ -125,7 +125,7 @@ TEST(MonthSimulation, EveryTaskRunsOnceOnEachOfItsDays) {
         if (prm::ReadFileNameValue(prm, prm::kGeneral, "SaveData") == "1")
             pending.push_back(
                 {now + length / 2, prm::ReadFileNameValue(prm, prm::kSaveData, prm::kSaveToFile)});
-        return true;
+        return StartOutcome{true, 0, 0};
     });
     auto stepTo = [&](long second) {
         now = second;

@@ -81,6 +81,18 @@ TEST(UniqueFileName, NumbersBeforeTheExtension) {
     EXPECT_EQ(UniqueFileName(dir / "sub.d/x"), dir / "sub.d/x-1");
 }
 
+TEST(UniqueFileName, NumbersWithinTheFolderOfAWindowsPath) {
+    // A file whose name holds backslashes stands for a Windows path: the number goes into the
+    // last part, never into a dotted folder name before it.
+    ScratchFolder dir;
+    const std::string name = dir / "C:\\1C.v7\\ZIP\\README";
+    WriteBytes(name, "");
+    EXPECT_EQ(UniqueFileName(name), dir / "C:\\1C.v7\\ZIP\\README-1");
+    const std::string zip = dir / "C:\\1C.v7\\ZIP\\old.zip";
+    WriteBytes(zip, "");
+    EXPECT_EQ(UniqueFileName(zip), dir / "C:\\1C.v7\\ZIP\\old-1.zip");
+}
+
 TEST(UniqueFileName, WorksOnRussianNames) {
     ScratchFolder dir;
     const std::string name = dir.path() + Ru("Бухгалтерия.ini");
@@ -127,6 +139,30 @@ TEST(PathParts, CutAtSeparators) {
     EXPECT_EQ(WithoutExtension("a/b.c/d"), "a/b.c/d");
     EXPECT_EQ(WithoutExtension("x.tar.gz"), "x.tar");
     EXPECT_EQ(WithoutExtension("x"), "x");
+}
+
+TEST(PathParts, KeepTheFolderOfAWindowsPath) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* withoutExtension;
+    };
+    const Case cases[] = {
+        {"C:\\1C\\ZIP\\old.zip", "C:\\1C\\ZIP\\", "C:\\1C\\ZIP\\old"},
+        {"c:\\old.zip", "c:\\", "c:\\old"},
+        {"C:old.zip", "C:", "C:old"},
+        {"C:", "C:", "C:"},
+        {"\\\\server\\share\\a.zip", "\\\\server\\share\\", "\\\\server\\share\\a"},
+        {"D:\\1C.v7\\README", "D:\\1C.v7\\", "D:\\1C.v7\\README"},
+        {"C:/mixed\\forms/a.zip", "C:/mixed\\forms/", "C:/mixed\\forms/a"},
+        {"/home/u/a:b.zip", "/home/u/", "/home/u/a:b"},
+        {"ab:c.zip", "", "ab:c"},
+        {"1:x", "", "1:x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FolderPart(c.path), c.folder) << c.path;
+        EXPECT_EQ(WithoutExtension(c.path), c.withoutExtension) << c.path;
+    }
 }
 
 TEST(FileExists, TellsFilesFromFolders) {

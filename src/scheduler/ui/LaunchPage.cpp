@@ -18,13 +18,14 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/ChildProcess.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "scheduler/DueCheck.h"
 #include "scheduler/EndOfRunWait.h"
 #include "scheduler/Protocol.h"
-#include "scheduler/RunCommandLine.h"
 #include "scheduler/TaskLine.h"
 #include "scheduler/ui/ProtocolView.h"
 #include "scheduler/ui/TaskListDelegate.h"
@@ -49,7 +50,6 @@ int ScanInterval() {
     return static_cast<int>(value);
 }
 constexpr int kTimer1Interval = 1000;
-constexpr uint16_t kShowWindow = 5;  // SW_SHOW; has no meaning here
 constexpr int kProfilePathRole = Qt::UserRole;
 constexpr int kLineTextRole = Qt::UserRole + 1;
 
@@ -122,9 +122,7 @@ void ColorLabel(QLabel& label, const QColor& text, const QColor* background) {
 
 LaunchPage::LaunchPage(LaunchPageDeps deps, QWidget* parent)
     : QWidget(parent), deps_(std::move(deps)) {
-    start_ = [this](const std::string& commandLine) {
-        return RunCommandLine(false, commandLine, kShowWindow, deps_.dialogs);
-    };
+    start_ = [](const ProcessSpec& spec) { return StartProcess(spec); };
     BuildControls();
 }
 
@@ -161,14 +159,15 @@ void LaunchPage::BuildControls() {
     panel14_->setObjectName("Panel14");
     auto* waitLayout = new QHBoxLayout(panel14_);
     waitLayout->setContentsMargins(8, 0, 8, 0);
-    labelWaitForEnd_ = new QLabel(ToQt(Ru("Ожидание окончания процесса")), panel14_);
+    labelWaitForEnd_ = new ElidedLabel(ToQt(Ru("Ожидание окончания процесса")), panel14_);
     labelWaitForEnd_->setObjectName("LabelWaitForEnd");
     ColorLabel(*labelWaitForEnd_, QColor(Qt::red), nullptr);
     waitLayout->addWidget(labelWaitForEnd_);
-    strip->addWidget(panel14_);
+    // The wait label takes the free width while it shows; otherwise the spacer does.
+    strip->addWidget(panel14_, 1);
     labelWaitForEnd_->hide();
     panel14_->hide();
-    strip->addStretch(1);
+    strip->addStretch(0);
     speedButton10_ = makeButton("SpeedButton10", "О программе", QStyle::SP_MessageBoxInformation);
 
     connect(speedButton7_, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
@@ -183,7 +182,7 @@ void LaunchPage::BuildControls() {
     groupBox11_->setObjectName("GroupBox11");
     splitter_->addWidget(groupBox11_);  // while empty: measured once, at the layout
     auto* listLayout = new QVBoxLayout(groupBox11_);
-    labelTaskNow_ = new QLabel(groupBox11_);
+    labelTaskNow_ = new ElidedLabel(groupBox11_);
     labelTaskNow_->setObjectName("LabelTaskNOW");
     const QColor blue(Qt::blue);
     ColorLabel(*labelTaskNow_, QColor(Qt::cyan), &blue);
@@ -245,7 +244,9 @@ void LaunchPage::RefreshTaskList() {
     const int today = DayOfWeekMonday(Now());
     const std::vector<std::string> files =
         deps_.profileFiles ? deps_.profileFiles() : std::vector<std::string>();
-    const std::vector<TaskLine> lines = BuildTaskList(files, today);
+    std::vector<std::string> damaged;
+    const std::vector<TaskLine> lines = BuildTaskList(files, today, &damaged);
+    NoteDamaged(damaged);
     taskListDelegate_->SetLines(lines, listTask_->font());
     // All lines reach the list in one insertion; their marks and data are set while the model
     // keeps quiet, before the list has laid out or painted any of them.
@@ -302,9 +303,11 @@ void LaunchPage::Timer2Timer() {
     }
     const std::vector<std::string> paths = TaskProfilePaths();
     auto findFrom = [&](std::size_t from) {
-        auto found = FindDueTask(paths, now, from);
+        std::vector<std::string> damaged;
+        auto found = FindDueTask(paths, now, from, &damaged);
         while (found && startedUnrecorded_.count(paths[*found]))
-            found = FindDueTask(paths, now, *found + 1);
+            found = FindDueTask(paths, now, *found + 1, &damaged);
+        NoteDamaged(damaged);
         return found;
     };
     auto due = findFrom(0);
@@ -350,9 +353,13 @@ bool LaunchPage::TryLaunch(int row) {
         case LaunchOutcome::StartFailed:
             item->setCheckState(Qt::Unchecked);
             return false;
+        case LaunchOutcome::Damaged:
+            NoteDamaged({result.damagedFile});
+            return false;
         case LaunchOutcome::Started:
             break;
     }
+    ReapLater(result.processId);
     waitControlMode_ = result.controlMode;
     if (result.controlMode > 0) {
         waitUnloadFile_ = result.paths.unload;
@@ -368,6 +375,20 @@ bool LaunchPage::TryLaunch(int row) {
 void LaunchPage::NoteOncePerDay(const std::string& profilePath, const std::string& line) {
     if (!notedToday_.insert(profilePath).second) return;
     deps_.protocol.Append(line);
+}
+
+void LaunchPage::NoteDamaged(const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    const Moment now = Now();
+    const int32_t todayKey = DateKey(now.year, now.month, now.day);
+    if (todayKey != damagedDateKey_) {
+        damagedDateKey_ = todayKey;
+        damagedNoted_.clear();
+    }
+    for (const std::string& file : files) {
+        if (!damagedNoted_.insert(file).second) continue;
+        deps_.protocol.Append(Ru("Error !  Файл поврежден (больше 1 МБ), не читается : ") + file);
+    }
 }
 
 void LaunchPage::FastTick() {
