@@ -35,6 +35,12 @@ void WriteEntries(const std::string& file, const std::vector<Entry>& entries) {
     WriteFileAtomically(file, content);
 }
 
+// A file path as the settings file stores it: in one pair of double quotes; empty stays empty.
+std::string QuotedPath(const std::string& path) {
+    const std::string trimmed = TrimmedCopy(path);
+    return trimmed.empty() ? std::string() : "\"" + trimmed + "\"";
+}
+
 }  // namespace
 
 ProgramSettingsValues DefaultProgramSettings() {
@@ -44,6 +50,9 @@ ProgramSettingsValues DefaultProgramSettings() {
     v.testPrmFile.clear();
     v.windowState = 1;
     v.startScanning = false;
+    v.waitAfterExitSeconds = 60;
+    v.runTimeLimitMinutes = 0;
+    v.onFailure.clear();
     return v;
 }
 
@@ -70,6 +79,12 @@ ProgramSettingsValues LoadProgramSettings(const std::string& settingsFile) {
     v.testPrmFile = TrimmedCopy(IniReadStr(settingsFile, k1C, "1C-test", d.testPrmFile));
     v.windowState = std::clamp<int>(IniReadInt(settingsFile, kCommon, "ModeExecThis", 1), -1, 2);
     v.startScanning = IniReadInt(settingsFile, kCommon, "ExecTasksWithStart", 0) != 0;
+    v.waitAfterExitSeconds = std::clamp<int>(
+        IniReadInt(settingsFile, kCommon, "WaitAfterExitSeconds", 60), 0, kMaxWaitAfterExitSeconds);
+    v.runTimeLimitMinutes = std::clamp<int>(
+        IniReadInt(settingsFile, kCommon, "RunTimeLimitMinutes", 0), 0, kMaxRunTimeLimitMinutes);
+    v.onFailure = IniReadStr(settingsFile, kCommon, "OnFailure", "");
+    StripChars(MakeCharSet(" \""), v.onFailure);
     return v;
 }
 
@@ -82,6 +97,9 @@ void SaveProgramSettings(const std::string& settingsFile, const ProgramSettingsV
                      {k1C, "1C-test", values.testPrmFile},
                      {kCommon, "ModeExecThis", std::to_string(values.windowState)},
                      {kCommon, "ExecTasksWithStart", values.startScanning ? "1" : "0"},
+                     {kCommon, "WaitAfterExitSeconds", std::to_string(values.waitAfterExitSeconds)},
+                     {kCommon, "RunTimeLimitMinutes", std::to_string(values.runTimeLimitMinutes)},
+                     {kCommon, "OnFailure", QuotedPath(values.onFailure)},
                      {kAbout, "LastQuit", quitStamp},
                  });
 }

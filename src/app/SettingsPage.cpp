@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -115,9 +116,36 @@ SettingsPage::SettingsPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent),
     startRow->addWidget(checkBox100_, 1, Qt::AlignTop);
     page->addWidget(groupStart);
 
+    // How runs are watched: the grace for the archives after the configurator has ended, the
+    // time limit of a run, and the program told of every failed run.
     auto* groupRun = new QGroupBox(R("Выполнение : "), this);
     groupRun->setObjectName(QStringLiteral("GroupBoxRun"));
-    groupRun->hide();
+    auto* gridRun = new QGridLayout(groupRun);
+    gridRun->addWidget(new QLabel(R("Ожидание архивов после завершения 1С, сек : "), groupRun), 0,
+                       0);
+    spinWaitAfterExit_ = new QSpinBox(groupRun);
+    spinWaitAfterExit_->setObjectName(QStringLiteral("SpinWaitAfterExit"));
+    spinWaitAfterExit_->setRange(0, kMaxWaitAfterExitSeconds);
+    spinWaitAfterExit_->setValue(60);
+    gridRun->addWidget(spinWaitAfterExit_, 0, 1, Qt::AlignLeft);
+    gridRun->addWidget(new QLabel(R("Предел времени выполнения 1С, мин : "), groupRun), 1, 0);
+    spinRunTimeLimit_ = new QSpinBox(groupRun);
+    spinRunTimeLimit_->setObjectName(QStringLiteral("SpinRunTimeLimit"));
+    spinRunTimeLimit_->setRange(0, kMaxRunTimeLimitMinutes);
+    spinRunTimeLimit_->setSpecialValueText(R("нет"));
+    spinRunTimeLimit_->setValue(0);
+    gridRun->addWidget(spinRunTimeLimit_, 1, 1, Qt::AlignLeft);
+    gridRun->addWidget(new QLabel(R("Программа оповещения о сбоях : "), groupRun), 2, 0);
+    auto* noticeRow = new QHBoxLayout;
+    editOnFailure_ = new QLineEdit(groupRun);
+    editOnFailure_->setObjectName(QStringLiteral("EditOnFailure"));
+    editOnFailure_->setToolTip(
+        R("Запускается при сбое с аргументами: вид сбоя, файл задачи, строка задачи"));
+    noticeRow->addWidget(editOnFailure_, 1);
+    speedButtonOnFailure_ = Picker("SpeedButtonOnFailure", groupRun);
+    noticeRow->addWidget(speedButtonOnFailure_);
+    gridRun->addLayout(noticeRow, 2, 1, 1, 2);
+    gridRun->setColumnStretch(2, 1);
     page->addWidget(groupRun);
     page->addStretch(1);
 
@@ -127,6 +155,8 @@ SettingsPage::SettingsPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent),
             [this] { GuardedCall(dialogs_, [this] { SpeedButton6Click(); }); });
     connect(button1_, &QPushButton::clicked, this,
             [this] { GuardedCall(dialogs_, [this] { Button1Click(); }); });
+    connect(speedButtonOnFailure_, &QToolButton::clicked, this,
+            [this] { GuardedCall(dialogs_, [this] { SpeedButtonOnFailureClick(); }); });
 }
 
 ProgramSettingsValues SettingsPage::Values() const {
@@ -136,6 +166,9 @@ ProgramSettingsValues SettingsPage::Values() const {
     v.testPrmFile = FromQt(editPrmTest_->text());
     v.windowState = rg1_->ItemIndex();
     v.startScanning = checkBox100_->isChecked();
+    v.waitAfterExitSeconds = spinWaitAfterExit_->value();
+    v.runTimeLimitMinutes = spinRunTimeLimit_->value();
+    v.onFailure = FromQt(editOnFailure_->text());
     return v;
 }
 
@@ -145,6 +178,9 @@ void SettingsPage::Show(const ProgramSettingsValues& values) {
     editPrmTest_->setText(ToQt(TrimmedCopy(values.testPrmFile)));
     rg1_->SetItemIndex(values.windowState);
     checkBox100_->setChecked(values.startScanning);
+    spinWaitAfterExit_->setValue(values.waitAfterExitSeconds);
+    spinRunTimeLimit_->setValue(values.runTimeLimitMinutes);
+    editOnFailure_->setText(ToQt(TrimmedCopy(values.onFailure)));
 }
 
 void SettingsPage::SpeedButton5Click() {
@@ -155,6 +191,11 @@ void SettingsPage::SpeedButton5Click() {
 void SettingsPage::SpeedButton6Click() {
     std::string name = TrimmedCopy(FromQt(editPrmTest_->text()));
     if (dialogs_.OpenFile(5, name)) editPrmTest_->setText(ToQt(name));
+}
+
+void SettingsPage::SpeedButtonOnFailureClick() {
+    std::string name = TrimmedCopy(FromQt(editOnFailure_->text()));
+    if (dialogs_.OpenFile(7, name)) editOnFailure_->setText(ToQt(name));
 }
 
 void SettingsPage::Button1Click() {

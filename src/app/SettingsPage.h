@@ -15,6 +15,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QToolButton;
 
 namespace kelv {
@@ -46,14 +47,18 @@ class SettingsPage : public QWidget {
     QLineEdit& EditPRM_test() { return *editPrmTest_; }
     RadioGroup& RG1() { return *rg1_; }
     QCheckBox& CheckBox100() { return *checkBox100_; }
+    QSpinBox& SpinWaitAfterExit() { return *spinWaitAfterExit_; }
+    QSpinBox& SpinRunTimeLimit() { return *spinRunTimeLimit_; }
+    QLineEdit& EditOnFailure() { return *editOnFailure_; }
 
     // The controls as settings values, and back (LoadProgramSettings puts them here).
     ProgramSettingsValues Values() const;
     void Show(const ProgramSettingsValues& values);
 
-    void SpeedButton5Click();  // pick the configurator
-    void SpeedButton6Click();  // pick the test batch file
-    void Button1Click();       // the test run
+    void SpeedButton5Click();          // pick the configurator
+    void SpeedButton6Click();          // pick the test batch file
+    void Button1Click();               // the test run
+    void SpeedButtonOnFailureClick();  // pick the notice program
 
   private:
     Dialogs& dialogs_;
@@ -65,6 +70,10 @@ class SettingsPage : public QWidget {
     QPushButton* button1_;
     RadioGroup* rg1_;
     QCheckBox* checkBox100_;
+    QSpinBox* spinWaitAfterExit_;
+    QSpinBox* spinRunTimeLimit_;
+    QLineEdit* editOnFailure_;
+    QToolButton* speedButtonOnFailure_;
 };
 
 }  // namespace kelv
