@@ -12,6 +12,7 @@ class SilentDialogs : public kelv::Dialogs {
     bool Confirm(const std::string&) override { return false; }
     bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
     bool OpenFile(int, std::string&) override { return false; }
+    bool ChooseFolder(std::string&) override { return false; }
     void SetOpenFileFolder(const std::string&) override {}
     void Beep(kelv::BeepKind) override {}
 };

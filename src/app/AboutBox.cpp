@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -30,8 +31,9 @@ QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent) {
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    // A dialog border: the caption and the close button only, no minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(298, 310);
     setModal(true);
 
@@ -93,6 +95,26 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
     column->addWidget(okButton_, 0, Qt::AlignHCenter);
+}
+
+void TAboutBox::setVisible(bool visible) {
+    if (visible && !isVisible()) CentreOnScreen();
+    QDialog::setVisible(visible);
+}
+
+void TAboutBox::CentreOnScreen() {
+    QWidget* mainWindow = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen* screen = mainWindow ? mainWindow->screen() : this->screen();
+    if (!screen) return;
+    // The window manager's frame is known only once the box shows; the main window's frame
+    // stands for it.
+    QSize frame(0, 0);
+    if (mainWindow) frame = mainWindow->frameGeometry().size() - mainWindow->geometry().size();
+    const QSize outer = size() + frame;
+    const QRect area = screen->availableGeometry();
+    // A window's position is that of its frame.
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
 }
 
 void TAboutBox::SetVersionCaption(const std::string& caption) {

@@ -18,7 +18,12 @@ class TAboutBox : public QDialog {
     // The caption of the label Version (Windows-1251).
     void SetVersionCaption(const std::string& caption);
 
+    // Each showing puts the box in the centre of the screen, not over the main window.
+    void setVisible(bool visible) override;
+
   private:
+    void CentreOnScreen();
+
     QLabel* programIcon_;
     QLabel* version_;
     QTextEdit* memo1_;

@@ -20,6 +20,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "prm/ui/PrmEditorPage.h"
 #include "scheduler/Protocol.h"
 #include "scheduler/ui/LaunchPage.h"
@@ -84,10 +85,9 @@ TForm1::TForm1(std::string programDir, Dialogs& dialogs, QWidget* parent)
     panel1->setFixedHeight(22);
     auto* strip = new QHBoxLayout(panel1);
     strip->setContentsMargins(4, 0, 4, 0);
-    labelDate_ = new QLabel(QStringLiteral("..."), panel1);
+    labelDate_ = new ElidedLabel(QStringLiteral("..."), panel1);
     labelDate_->setObjectName(QStringLiteral("LabelDate"));
-    strip->addWidget(labelDate_);
-    strip->addStretch(1);
+    strip->addWidget(labelDate_, 1);
     column->addWidget(panel1);
     setCentralWidget(central);
 
@@ -120,6 +120,9 @@ void TForm1::FormCreate() {
         ForceDirs(programDir_ + "PRM/");
         ForceDirs(programDir_ + "ZIP/");
         ForceDirs(programDir_ + "TASK/");
+        // Temporary files of writes that a killed run cut short; some copy a password.
+        for (const char* folder : {"", "PRM/", "TASK/"})
+            RemoveLeftoverTemporaryFiles(programDir_ + folder);
     }
     firstTickPending_ = true;
     dialogs_.SetOpenFileFolder(programDir_);

@@ -15,6 +15,7 @@ class QTimer;
 namespace kelv {
 
 class Dialogs;
+class ElidedLabel;
 class LaunchPage;
 class PrmEditorPage;
 class Protocol;
@@ -68,7 +69,7 @@ class TForm1 : public QMainWindow {
     bool closed_ = false;
 
     QTabWidget* tn1_ = nullptr;
-    QLabel* labelDate_ = nullptr;
+    ElidedLabel* labelDate_ = nullptr;
     QTimer* timer1_ = nullptr;
     LaunchPage* launchPage_ = nullptr;
     TaskEditorPage* taskEditorPage_ = nullptr;

@@ -48,6 +48,8 @@ ProgramSettingsValues DefaultProgramSettings() {
     v.configuratorPath = "C:\\Program Files\\1Cv77\\BIN\\1cv7s.exe";
     v.testInitString = "/D /N /P NO_SPLASH_SHOW";
     v.testPrmFile.clear();
+    v.wine.clear();
+    v.winePrefix.clear();
     v.windowState = 1;
     v.startScanning = false;
     v.waitAfterExitSeconds = 60;
@@ -77,6 +79,8 @@ ProgramSettingsValues LoadProgramSettings(const std::string& settingsFile) {
     v.configuratorPath = TrimmedCopy(IniReadStr(settingsFile, k1C, "1C-exe", d.configuratorPath));
     v.testInitString = TrimmedCopy(IniReadStr(settingsFile, k1C, "1C-init", d.testInitString));
     v.testPrmFile = TrimmedCopy(IniReadStr(settingsFile, k1C, "1C-test", d.testPrmFile));
+    v.wine = TrimmedCopy(IniReadStr(settingsFile, k1C, "Wine", d.wine));
+    v.winePrefix = TrimmedCopy(IniReadStr(settingsFile, k1C, "WinePrefix", d.winePrefix));
     v.windowState = std::clamp<int>(IniReadInt(settingsFile, kCommon, "ModeExecThis", 1), -1, 2);
     v.startScanning = IniReadInt(settingsFile, kCommon, "ExecTasksWithStart", 0) != 0;
     v.waitAfterExitSeconds = std::clamp<int>(
@@ -95,6 +99,8 @@ void SaveProgramSettings(const std::string& settingsFile, const ProgramSettingsV
                      {k1C, "1C-exe", values.configuratorPath},
                      {k1C, "1C-init", values.testInitString},
                      {k1C, "1C-test", values.testPrmFile},
+                     {k1C, "Wine", values.wine},
+                     {k1C, "WinePrefix", values.winePrefix},
                      {kCommon, "ModeExecThis", std::to_string(values.windowState)},
                      {kCommon, "ExecTasksWithStart", values.startScanning ? "1" : "0"},
                      {kCommon, "WaitAfterExitSeconds", std::to_string(values.waitAfterExitSeconds)},

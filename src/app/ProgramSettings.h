@@ -14,6 +14,8 @@ struct ProgramSettingsValues {
     std::string configuratorPath;   // 1C-exe
     std::string testInitString;     // 1C-init
     std::string testPrmFile;        // 1C-test
+    std::string wine;               // Wine: the wine program; empty: the configurator is native
+    std::string winePrefix;         // WinePrefix: empty: wine's default prefix
     int windowState = 1;            // ModeExecThis: -1 none, 0 minimised, 1 maximised, 2 normal
     bool startScanning = false;     // ExecTasksWithStart
     int waitAfterExitSeconds = 60;  // WaitAfterExitSeconds: grace for the archives after the end
@@ -40,8 +42,8 @@ void WriteAboutSection(const std::string& settingsFile, const std::string& progr
 // path stripped of blanks and double quotes at both ends.
 ProgramSettingsValues LoadProgramSettings(const std::string& settingsFile);
 
-// SaveProgramSettings: the eight values (texts trimmed, the notice program's path in double
-// quotes) in their order, then LastQuit, in one write as above.
+// SaveProgramSettings: the values (texts trimmed, the notice program's path in double quotes)
+// in their order, then LastQuit, in one write as above.
 void SaveProgramSettings(const std::string& settingsFile, const ProgramSettingsValues& values,
                          const std::string& quitStamp);
 

@@ -72,7 +72,7 @@ void QtDialogs::ShowError(const std::string& text) {
 bool QtDialogs::Confirm(const std::string& text) {
     return QMessageBox::question(parent_, R(kTitle), ToQt(text),
                                  QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Cancel) == QMessageBox::Ok;
+                                 QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt,
@@ -111,6 +111,18 @@ bool QtDialogs::OpenFile(int filterIndex, std::string& fileName) {
     return false;
 }
 
+bool QtDialogs::ChooseFolder(std::string& folder) {
+    QFileDialog dialog(parent_);
+    dialog.setObjectName(QStringLiteral("ODFolder"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(ToQt(FolderExists(folder) ? folder : folder_));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    folder = FromQt(dialog.selectedFiles().front());
+    return true;
+}
+
 void QtDialogs::Beep(BeepKind) {
     QApplication::beep();
 }
@@ -136,6 +148,11 @@ bool HeadlessDialogs::InputQuery(const std::string& caption, const std::string& 
 
 bool HeadlessDialogs::OpenFile(int, std::string& fileName) {
     PrintLine("", fileName + Ru("  -> Отмена"));
+    return false;
+}
+
+bool HeadlessDialogs::ChooseFolder(std::string& folder) {
+    PrintLine("", folder + Ru("  -> Отмена"));
     return false;
 }
 

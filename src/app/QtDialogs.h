@@ -1,5 +1,6 @@
 #pragma once
-// The dialogs of the desktop: Qt's message boxes, input prompt and the open-file dialog OD1.
+// The dialogs of the desktop: Qt's message boxes, input prompt, the open-file dialog OD1 and
+// a folder dialog.
 
 #include <QStringList>
 #include <string>
@@ -25,6 +26,7 @@ class QtDialogs : public Dialogs {
     bool InputQuery(const std::string& caption, const std::string& prompt,
                     std::string& value) override;
     bool OpenFile(int filterIndex, std::string& fileName) override;
+    bool ChooseFolder(std::string& folder) override;
     void SetOpenFileFolder(const std::string& folder) override { folder_ = folder; }
     void Beep(BeepKind kind) override;
 
@@ -44,6 +46,7 @@ class HeadlessDialogs : public Dialogs {
     bool InputQuery(const std::string& caption, const std::string& prompt,
                     std::string& value) override;
     bool OpenFile(int filterIndex, std::string& fileName) override;
+    bool ChooseFolder(std::string& folder) override;
     void SetOpenFileFolder(const std::string&) override {}
     void Beep(BeepKind) override {}
 };

@@ -4,11 +4,11 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -16,6 +16,7 @@
 #include "app/TestRun.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
+#include "platform/widgets/WrappingCheckBox.h"
 #include "scheduler/RunCommandLine.h"
 #include "support/Cp1251.h"
 #include "support/Text.h"
@@ -24,6 +25,7 @@ namespace kelv {
 namespace {
 
 constexpr uint16_t kShowNormal = 5;  // SW_SHOW
+constexpr int kAllFilesFilter = 7;   // "Все файлы" of OD1: wine has no extension
 
 QString R(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -41,6 +43,33 @@ QToolButton* Picker(const char* name, QWidget* parent) {
     b->setText(QStringLiteral("..."));
     b->setAutoRaise(true);
     return b;
+}
+
+// A label in column 0 of `row` and an edit named `name` beside it.
+QLineEdit* LabelledEdit(QGridLayout& grid, int row, const QString& label, const char* name,
+                        QWidget* parent) {
+    grid.addWidget(new QLabel(label, parent), row, 0);
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    grid.addWidget(edit, row, 1);
+    return edit;
+}
+
+// An edit that takes a whole number from 0 to `maximum` only.
+QLineEdit* NumberEdit(const char* name, int maximum, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setValidator(new QIntValidator(0, maximum, edit));
+    edit->setMaxLength(QString::number(maximum).size());
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
+    return edit;
+}
+
+// The number of a NumberEdit; an empty field gives `fallback`.
+int NumberOf(const QLineEdit& edit, int fallback) {
+    bool ok = false;
+    const int value = edit.text().trimmed().toInt(&ok);
+    return ok && value >= 0 ? value : fallback;
 }
 
 }  // namespace
@@ -72,17 +101,31 @@ void RadioGroup::SetItemIndex(int index) {
 
 SettingsPage::SettingsPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("TabSheet4"));
-    auto* page = new QVBoxLayout(this);
+    // Two columns, so that the page keeps to the window's normal size: the configurator on the
+    // left, how the program starts and runs on the right.
+    auto* page = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout();
+    auto* right = new QVBoxLayout();
+    page->addLayout(left, 3);
+    page->addLayout(right, 2);
 
     auto* group1C = new QGroupBox(R("1C : "), this);
     group1C->setObjectName(QStringLiteral("GroupBox1C"));
     auto* grid1C = new QGridLayout(group1C);
-    grid1C->addWidget(new QLabel(R("Полное имя exe-файла 1C : "), group1C), 0, 0, 1, 2);
+    grid1C->addWidget(new QLabel(R("Полное имя exe-файла 1C : "), group1C), 0, 0, 1, 3);
     edit1Cexe_ = new QLineEdit(R("C:\\Program Files\\1Cv77\\BIN\\1cv7s.exe"), group1C);
     edit1Cexe_->setObjectName(QStringLiteral("Edit1Cexe"));
-    grid1C->addWidget(edit1Cexe_, 1, 0);
+    grid1C->addWidget(edit1Cexe_, 1, 0, 1, 2);
     speedButton5_ = Picker("SpeedButton5", group1C);
-    grid1C->addWidget(speedButton5_, 1, 1);
+    grid1C->addWidget(speedButton5_, 1, 2);
+    editWine_ = LabelledEdit(*grid1C, 2, R("Программа wine : "), "EditWine", group1C);
+    editWine_->setToolTip(R("Пусто: exe-файл 1C запускается без wine"));
+    speedButtonWine_ = Picker("SpeedButtonWine", group1C);
+    grid1C->addWidget(speedButtonWine_, 2, 2);
+    editWinePrefix_ = LabelledEdit(*grid1C, 3, R("Префикс wine : "), "EditWinePrefix", group1C);
+    editWinePrefix_->setToolTip(R("Пусто: префикс wine по умолчанию ($HOME/.wine)"));
+    speedButtonWinePrefix_ = Picker("SpeedButtonWinePrefix", group1C);
+    grid1C->addWidget(speedButtonWinePrefix_, 3, 2);
 
     auto* groupTest = new QGroupBox(R("Тест : "), group1C);
     groupTest->setObjectName(QStringLiteral("GroupBoxTest"));
@@ -101,58 +144,58 @@ SettingsPage::SettingsPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent),
     button1_->setObjectName(QStringLiteral("Button1"));
     button1_->setToolTip(R("Тест. Реальный запуск на выполнение"));
     gridTest->addWidget(button1_, 2, 1, 1, 2, Qt::AlignRight);
-    grid1C->addWidget(groupTest, 2, 0, 1, 2);
-    page->addWidget(group1C);
+    grid1C->addWidget(groupTest, 4, 0, 1, 3);
+    left->addWidget(group1C);
+    left->addStretch(1);
 
     auto* groupStart = new QGroupBox(R("Запуск : "), this);
     groupStart->setObjectName(QStringLiteral("GroupBoxStart"));
-    auto* startRow = new QHBoxLayout(groupStart);
+    auto* startRow = new QVBoxLayout(groupStart);
     rg1_ = new RadioGroup("RG1", R("Запуск этой программы : "),
                           {R("Минимизировать"), R("Максимизировать"), R("Нормально")}, groupStart);
     rg1_->SetItemIndex(0);
     startRow->addWidget(rg1_);
-    checkBox100_ = new QCheckBox(R("При запуске сразу выполнять задание"), groupStart);
+    checkBox100_ = new WrappingCheckBox(R("При запуске сразу выполнять задание"), groupStart);
     checkBox100_->setObjectName(QStringLiteral("CheckBox100"));
-    startRow->addWidget(checkBox100_, 1, Qt::AlignTop);
-    page->addWidget(groupStart);
+    startRow->addWidget(checkBox100_);
+    right->addWidget(groupStart);
 
     // How runs are watched: the grace for the archives after the configurator has ended, the
     // time limit of a run, and the program told of every failed run.
     auto* groupRun = new QGroupBox(R("Выполнение : "), this);
     groupRun->setObjectName(QStringLiteral("GroupBoxRun"));
     auto* gridRun = new QGridLayout(groupRun);
-    gridRun->addWidget(new QLabel(R("Ожидание архивов после завершения 1С, сек : "), groupRun), 0,
-                       0);
-    spinWaitAfterExit_ = new QSpinBox(groupRun);
-    spinWaitAfterExit_->setObjectName(QStringLiteral("SpinWaitAfterExit"));
-    spinWaitAfterExit_->setRange(0, kMaxWaitAfterExitSeconds);
-    spinWaitAfterExit_->setValue(60);
-    gridRun->addWidget(spinWaitAfterExit_, 0, 1, Qt::AlignLeft);
-    gridRun->addWidget(new QLabel(R("Предел времени выполнения 1С, мин : "), groupRun), 1, 0);
-    spinRunTimeLimit_ = new QSpinBox(groupRun);
-    spinRunTimeLimit_->setObjectName(QStringLiteral("SpinRunTimeLimit"));
-    spinRunTimeLimit_->setRange(0, kMaxRunTimeLimitMinutes);
-    spinRunTimeLimit_->setSpecialValueText(R("нет"));
-    spinRunTimeLimit_->setValue(0);
-    gridRun->addWidget(spinRunTimeLimit_, 1, 1, Qt::AlignLeft);
-    gridRun->addWidget(new QLabel(R("Программа оповещения о сбоях : "), groupRun), 2, 0);
-    auto* noticeRow = new QHBoxLayout;
+    gridRun->addWidget(new QLabel(R("Ждать архивы, сек : "), groupRun), 0, 0);
+    editWaitAfterExit_ = NumberEdit("EditWaitAfterExit", kMaxWaitAfterExitSeconds, groupRun);
+    editWaitAfterExit_->setText(QStringLiteral("60"));
+    editWaitAfterExit_->setToolTip(
+        R("Сколько ждать архивы после завершения 1С, прежде чем продолжить задачи"));
+    gridRun->setSpacing(2);
+    gridRun->addWidget(editWaitAfterExit_, 0, 1, Qt::AlignLeft);
+    gridRun->addWidget(new QLabel(R("Предел 1С, мин : "), groupRun), 1, 0);
+    editRunTimeLimit_ = NumberEdit("EditRunTimeLimit", kMaxRunTimeLimitMinutes, groupRun);
+    editRunTimeLimit_->setText(QStringLiteral("0"));
+    editRunTimeLimit_->setToolTip(R("1С, работающий дольше, останавливается; 0 - без предела"));
+    gridRun->addWidget(editRunTimeLimit_, 1, 1, Qt::AlignLeft);
+    gridRun->addWidget(new QLabel(R("Оповещение : "), groupRun), 2, 0);
     editOnFailure_ = new QLineEdit(groupRun);
     editOnFailure_->setObjectName(QStringLiteral("EditOnFailure"));
     editOnFailure_->setToolTip(
-        R("Запускается при сбое с аргументами: вид сбоя, файл задачи, строка задачи"));
-    noticeRow->addWidget(editOnFailure_, 1);
+        R("Программа, запускаемая при сбое с аргументами: вид сбоя, файл задачи, строка задачи"));
+    gridRun->addWidget(editOnFailure_, 2, 1);
     speedButtonOnFailure_ = Picker("SpeedButtonOnFailure", groupRun);
-    noticeRow->addWidget(speedButtonOnFailure_);
-    gridRun->addLayout(noticeRow, 2, 1, 1, 2);
-    gridRun->setColumnStretch(2, 1);
-    page->addWidget(groupRun);
-    page->addStretch(1);
+    gridRun->addWidget(speedButtonOnFailure_, 2, 2);
+    right->addWidget(groupRun);
+    right->addStretch(1);
 
     connect(speedButton5_, &QToolButton::clicked, this,
             [this] { GuardedCall(dialogs_, [this] { SpeedButton5Click(); }); });
     connect(speedButton6_, &QToolButton::clicked, this,
             [this] { GuardedCall(dialogs_, [this] { SpeedButton6Click(); }); });
+    connect(speedButtonWine_, &QToolButton::clicked, this,
+            [this] { GuardedCall(dialogs_, [this] { SpeedButtonWineClick(); }); });
+    connect(speedButtonWinePrefix_, &QToolButton::clicked, this,
+            [this] { GuardedCall(dialogs_, [this] { SpeedButtonWinePrefixClick(); }); });
     connect(button1_, &QPushButton::clicked, this,
             [this] { GuardedCall(dialogs_, [this] { Button1Click(); }); });
     connect(speedButtonOnFailure_, &QToolButton::clicked, this,
@@ -164,10 +207,14 @@ ProgramSettingsValues SettingsPage::Values() const {
     v.configuratorPath = FromQt(edit1Cexe_->text());
     v.testInitString = FromQt(editInit1C_->text());
     v.testPrmFile = FromQt(editPrmTest_->text());
+    v.wine = FromQt(editWine_->text());
+    v.winePrefix = FromQt(editWinePrefix_->text());
     v.windowState = rg1_->ItemIndex();
     v.startScanning = checkBox100_->isChecked();
-    v.waitAfterExitSeconds = spinWaitAfterExit_->value();
-    v.runTimeLimitMinutes = spinRunTimeLimit_->value();
+    v.waitAfterExitSeconds =
+        NumberOf(*editWaitAfterExit_, DefaultProgramSettings().waitAfterExitSeconds);
+    v.runTimeLimitMinutes =
+        NumberOf(*editRunTimeLimit_, DefaultProgramSettings().runTimeLimitMinutes);
     v.onFailure = FromQt(editOnFailure_->text());
     return v;
 }
@@ -176,10 +223,12 @@ void SettingsPage::Show(const ProgramSettingsValues& values) {
     edit1Cexe_->setText(ToQt(TrimmedCopy(values.configuratorPath)));
     editInit1C_->setText(ToQt(TrimmedCopy(values.testInitString)));
     editPrmTest_->setText(ToQt(TrimmedCopy(values.testPrmFile)));
+    editWine_->setText(ToQt(TrimmedCopy(values.wine)));
+    editWinePrefix_->setText(ToQt(TrimmedCopy(values.winePrefix)));
     rg1_->SetItemIndex(values.windowState);
     checkBox100_->setChecked(values.startScanning);
-    spinWaitAfterExit_->setValue(values.waitAfterExitSeconds);
-    spinRunTimeLimit_->setValue(values.runTimeLimitMinutes);
+    editWaitAfterExit_->setText(QString::number(values.waitAfterExitSeconds));
+    editRunTimeLimit_->setText(QString::number(values.runTimeLimitMinutes));
     editOnFailure_->setText(ToQt(TrimmedCopy(values.onFailure)));
 }
 
@@ -193,9 +242,19 @@ void SettingsPage::SpeedButton6Click() {
     if (dialogs_.OpenFile(5, name)) editPrmTest_->setText(ToQt(name));
 }
 
+void SettingsPage::SpeedButtonWineClick() {
+    std::string name = TrimmedCopy(FromQt(editWine_->text()));
+    if (dialogs_.OpenFile(kAllFilesFilter, name)) editWine_->setText(ToQt(name));
+}
+
+void SettingsPage::SpeedButtonWinePrefixClick() {
+    std::string folder = TrimmedCopy(FromQt(editWinePrefix_->text()));
+    if (dialogs_.ChooseFolder(folder)) editWinePrefix_->setText(ToQt(folder));
+}
+
 void SettingsPage::SpeedButtonOnFailureClick() {
     std::string name = TrimmedCopy(FromQt(editOnFailure_->text()));
-    if (dialogs_.OpenFile(7, name)) editOnFailure_->setText(ToQt(name));
+    if (dialogs_.OpenFile(kAllFilesFilter, name)) editOnFailure_->setText(ToQt(name));
 }
 
 void SettingsPage::Button1Click() {

@@ -1,8 +1,10 @@
-// The program entry: the single-instance guard, the application object, the main window.
+// The program entry: the options, the single-instance guard, the application object, the
+// program folder, the main window.
 //
-// kelvadrun [--headless]
-//   --headless  the same window on Qt's offscreen platform (no desktop needed); protocol lines
-//               are also printed on standard output, message boxes on standard error.
+// kelvadrun [--headless] [--folder DIR] [--help] [--version]   (see app/ProgramOptions.h)
+// Exit status: 0 after an orderly close (also by SIGTERM or SIGINT) and for --help and
+// --version; 1 when the program cannot start (another copy runs, no display, no usable
+// program folder); 2 for a mistake on the command line.
 // KELV_EXIT_AFTER_STARTUP=1 in the environment closes the window in order as soon as the
 // deferred start-up has run (used by the start-up benchmark and the tests of the program).
 
@@ -16,9 +18,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/DisplayStart.h"
 #include "app/ErrorReport.h"
+#include "app/JournalOutput.h"
 #include "app/MainWindow.h"
+#include "app/ProgramFolder.h"
+#include "app/ProgramOptions.h"
 #include "app/QtDialogs.h"
 #include "app/StartUp.h"
 #include "scheduler/Protocol.h"
@@ -26,10 +33,14 @@
 
 namespace {
 
-bool HasArgument(int argc, char** argv, const char* wanted) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], wanted) == 0) return true;
-    return false;
+void Print(std::FILE* stream, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+std::string FileNameOf(const char* path) {
+    const std::string text = path ? path : "kelvadrun";
+    return text.substr(text.rfind('/') + 1);
 }
 
 // In headless mode standard error carries the texts of the message boxes; two notes of the
@@ -43,26 +54,41 @@ void HeadlessMessageFilter(QtMsgType type, const QMessageLogContext& context, co
     std::fflush(stderr);
 }
 
-void PrintToStdout(const std::string& cp1251Line) {
-    std::string line = kelv::Cp1251ToUtf8(cp1251Line) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+// Protocol lines on standard output; under systemd with the journal's priority prefixes.
+void PrintToStdout(const std::string& cp1251Line, bool journal) {
+    Print(stdout, kelv::StandardOutputLine(kelv::Cp1251ToUtf8(cp1251Line), journal));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool headless = HasArgument(argc, argv, "--headless");
+    // The command line first: --help, --version and a mistake need no display and make nothing.
+    const kelv::ParsedOptions parsed =
+        kelv::ParseProgramOptions(std::vector<std::string>(argv, argv + argc));
+    const std::string programName = FileNameOf(argc > 0 ? argv[0] : nullptr);
+    if (!parsed.error.empty()) {
+        Print(stderr, programName + ": " + parsed.error + "\n" + kelv::ProgramUsage(programName));
+        return 2;
+    }
+    const kelv::ProgramOptions& options = parsed.options;
+    if (options.help) {
+        Print(stdout, kelv::ProgramUsage(programName));
+        return 0;
+    }
+    if (options.version) {
+        Print(stdout, kelv::ProgramVersionText());
+        return 0;
+    }
+
+    const bool headless = options.headless;
     if (headless) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(HeadlessMessageFilter);
-    } else if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
-               !std::getenv("QT_QPA_PLATFORM")) {
+    } else if (!kelv::DisplayIsNamed()) {
         // Without this the toolkit ends the program with an abort and a core dump.
-        std::fputs(
-            "kelvadrun: no desktop found (DISPLAY is not set); on a machine without a "
-            "desktop start it with --headless\n",
-            stderr);
+        Print(stderr,
+              "kelvadrun: no desktop found (DISPLAY is not set); on a machine without a "
+              "desktop start it with --headless\n");
         return 1;
     }
     const char* exitAfterStartUp = std::getenv("KELV_EXIT_AFTER_STARTUP");
@@ -72,7 +98,13 @@ int main(int argc, char** argv) {
     // gets the default back (the starter resets it).
     std::signal(SIGPIPE, SIG_IGN);
 
-    kelv::KelvApplication app(argc, argv);
+    std::unique_ptr<kelv::KelvApplication> application;
+    {
+        // A display that cannot be opened: one line and status 1, not the toolkit's abort.
+        kelv::DisplayOpeningGuard guard;
+        application = std::make_unique<kelv::KelvApplication>(argc, argv);
+    }
+    kelv::KelvApplication& app = *application;
     std::unique_ptr<kelv::Dialogs> dialogs;
     kelv::QtDialogs* desktopDialogs = nullptr;
     if (headless) {
@@ -87,7 +119,9 @@ int main(int argc, char** argv) {
     const std::string executableName = executablePath.substr(executablePath.rfind('/') + 1);
     if (!kelv::CheckSingleInstance(true, kelv::Utf8ToCp1251(executableName), *dialogs)) return 1;
 
-    QGuiApplication::setApplicationDisplayName(QString::fromUtf8("Запуск 1С в пакетном режиме"));
+    // The taskbar shows the main window's caption, "Запуск 1С в пакетном режиме". The
+    // application's display name stays unset: the toolkit would append it to the caption of
+    // every dialog on X11 ("About — Запуск 1С в пакетном режиме").
 
     // A signal closes the window as the user would: exit banner, protocol and settings saved.
     // One that comes while the window is being made waits in the pipe for the event loop.
@@ -98,20 +132,20 @@ int main(int argc, char** argv) {
     };
     kelv::SignalCloser signalCloser(closeInOrder);
 
-    // Every path of the program is Windows-1251 text: a folder name that it cannot hold would
-    // send every file somewhere else.
-    const std::string programDir = kelv::ProgramDirOf(executablePath);
-    if (kelv::Cp1251ToUtf8(programDir) != executablePath.substr(0, executablePath.rfind('/') + 1)) {
-        dialogs->ShowError(kelv::Ru("Имя папки программы содержит знаки вне кодировки "
-                                    "Windows-1251 : ") +
-                           programDir);
+    kelv::ProgramFolderSources sources = kelv::ProcessProgramFolderSources(options.folder);
+    sources.executablePath = executablePath;
+    const kelv::ProgramFolder folder = kelv::ResolveProgramFolder(sources);
+    if (!folder.error.empty()) {
+        dialogs->ShowError(folder.error);
         return 1;
     }
-    kelv::TForm1 window(programDir, *dialogs);
+    kelv::TForm1 window(folder.path, *dialogs);
     if (desktopDialogs) desktopDialogs->SetParent(&window);
     if (headless) {
         kelv::Protocol::Observer toStdout;
-        toStdout.appended = PrintToStdout;
+        toStdout.appended = [journal = kelv::StandardOutputIsJournal()](const std::string& line) {
+            PrintToStdout(line, journal);
+        };
         window.protocol().AddObserver(std::move(toStdout));
     }
 

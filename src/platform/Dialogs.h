@@ -24,6 +24,8 @@ class Dialogs {
     // The open-file dialog OD1 with entry `filterIndex` (1 to 7) of its filter list selected
     // and `fileName` as its file name; on confirmation `fileName` receives the full path.
     virtual bool OpenFile(int filterIndex, std::string& fileName) = 0;
+    // A folder dialog opened at `folder`; on confirmation `folder` receives the chosen folder.
+    virtual bool ChooseFolder(std::string& folder) = 0;
     // The folder OD1 opens in when the file name names none.
     virtual void SetOpenFileFolder(const std::string& folder) = 0;
     virtual void Beep(BeepKind kind) = 0;

@@ -13,10 +13,14 @@ constexpr const char* kPassword = "Password";
 
 }  // namespace
 
-std::string ReadFileNameValue(const std::string& path, const char* section, const char* key) {
-    std::string value = TrimmedCopy(IniReadStr(path, section, key, ""));
+std::string FileNameFromValue(std::string value) {
+    TrimSpaces(value);
     StripChars(MakeCharSet(" \""), value);
     return value;
+}
+
+std::string ReadFileNameValue(const std::string& path, const char* section, const char* key) {
+    return FileNameFromValue(IniReadStr(path, section, key, ""));
 }
 
 void WriteFileNameValue(const std::string& path, const char* section, const char* key,

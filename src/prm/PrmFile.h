@@ -19,6 +19,7 @@ inline constexpr const char* kSaveToFile = "SaveToFile";
 
 // A file-name value: read with blanks and double quotes stripped at both ends; written inside
 // one pair of double quotes.
+std::string FileNameFromValue(std::string value);  // the reading rule on a value as read
 std::string ReadFileNameValue(const std::string& path, const char* section, const char* key);
 void WriteFileNameValue(const std::string& path, const char* section, const char* key,
                         const std::string& fileName);

@@ -26,7 +26,7 @@ bool IsDue(std::string_view timeText, std::string_view dateLastExec, const Momen
     return LastLaunchKey(TrimmedCopy(dateLastExec)) != todayKey && nowKey >= LaunchTimeKey(time);
 }
 
-bool ProfileIsDue(const std::string& profilePath, const Moment& now) {
+bool ProfileIsDue(const std::string& profilePath, const Moment& now, bool* tooLarge) {
     // The two values the rule needs, at one reading of the file.
     static const std::string kTimeKeys[7] = {
         profile::TimeKey(1), profile::TimeKey(2), profile::TimeKey(3), profile::TimeKey(4),
@@ -36,15 +36,21 @@ bool ProfileIsDue(const std::string& profilePath, const Moment& now) {
         {profile::kAction, profile::kDateLastExec, ""},
     };
     std::string values[2];
-    IniReadStrs(profilePath, reads, values);
+    IniFileState state = IniFileState::Missing;
+    IniReadStrs(profilePath, reads, values, &state);
+    if (tooLarge) *tooLarge = state == IniFileState::TooLarge;
     if (values[0].empty()) return false;
     return IsDue(values[0], values[1], now);
 }
 
 std::optional<std::size_t> FindDueTask(const std::vector<std::string>& profilePaths,
-                                       const Moment& now, std::size_t from) {
-    for (std::size_t i = from; i < profilePaths.size(); ++i)
-        if (ProfileIsDue(profilePaths[i], now)) return i;
+                                       const Moment& now, std::size_t from,
+                                       std::vector<std::string>* damaged) {
+    for (std::size_t i = from; i < profilePaths.size(); ++i) {
+        bool tooLarge = false;
+        if (ProfileIsDue(profilePaths[i], now, &tooLarge)) return i;
+        if (tooLarge && damaged) damaged->push_back(profilePaths[i]);
+    }
     return std::nullopt;
 }
 

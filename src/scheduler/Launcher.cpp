@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/ProcessStart.h"
 #include "prm/PrmFile.h"
 #include "scheduler/Protocol.h"
 #include "support/CommandLineMask.h"
@@ -31,11 +32,22 @@ const OutputKey kOutputKeys[] = {
 
 }  // namespace
 
-OutputPaths RenewOutputPaths(const std::string& prmPath, bool insertDate, const std::string& prefix,
-                             const std::string& dateText) {
+OutputPaths ReadOutputPaths(const std::string& prmPath, IniFileState* state) {
+    IniRead reads[std::size(kOutputKeys)];
+    for (size_t i = 0; i < std::size(kOutputKeys); ++i)
+        reads[i] = {kOutputKeys[i].section, kOutputKeys[i].key, ""};
+    std::string values[std::size(kOutputKeys)];
+    IniReadStrs(prmPath, reads, values, state);
     OutputPaths paths;
-    for (const auto& k : kOutputKeys)
-        paths.*k.member = prm::ReadFileNameValue(prmPath, k.section, k.key);
+    for (size_t i = 0; i < std::size(kOutputKeys); ++i)
+        paths.*kOutputKeys[i].member = prm::FileNameFromValue(values[i]);
+    return paths;
+}
+
+namespace {
+
+OutputPaths RenewReadPaths(const std::string& prmPath, OutputPaths paths, bool insertDate,
+                           const std::string& prefix, const std::string& dateText) {
     if (!insertDate) return paths;
     const std::string names[] = {UnloadArchiveFileName(prefix, dateText),
                                  CopyArchiveFileName(prefix, dateText),
@@ -47,6 +59,13 @@ OutputPaths RenewOutputPaths(const std::string& prmPath, bool insertDate, const 
         prm::WriteFileNameValue(prmPath, k.section, k.key, path);
     }
     return paths;
+}
+
+}  // namespace
+
+OutputPaths RenewOutputPaths(const std::string& prmPath, bool insertDate, const std::string& prefix,
+                             const std::string& dateText) {
+    return RenewReadPaths(prmPath, ReadOutputPaths(prmPath), insertDate, prefix, dateText);
 }
 
 void AvoidExistingOutputFiles(const std::string& prmPath, OutputPaths& paths) {
@@ -106,22 +125,30 @@ ProcessSpec LaunchProcessSpec(const LaunchRequest& /*request*/, const std::strin
 LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialogs& dialogs,
                         const StartProgram& start) {
     const std::string& profilePath = request.profilePath;
-    const std::string initString = profile::ReadInitString(profilePath);
-    const std::string prmPath = profile::ReadPrmFile(profilePath);
-    const bool insertDate = profile::ReadInsertDate(profilePath);
-    const std::string prefix = insertDate ? profile::ReadPrefix(profilePath) : std::string();
+    const profile::LaunchSettings settings = profile::ReadLaunchSettings(profilePath);
+    const std::string& initString = settings.initString;
+    const std::string& prmPath = settings.prmFile;
 
     LaunchResult result;
-    result.paths = RenewOutputPaths(prmPath, insertDate, prefix, ShortDateText(Now()));
-    result.controlMode = profile::ReadControlMode(profilePath);
+    IniFileState prmState = IniFileState::Missing;
+    OutputPaths stored = ReadOutputPaths(prmPath, &prmState);
+    // A file far larger than any profile or batch file is damaged: nothing of it is used.
+    if (settings.state == IniFileState::TooLarge || prmState == IniFileState::TooLarge) {
+        result.outcome = LaunchOutcome::Damaged;
+        result.damagedFile = settings.state == IniFileState::TooLarge ? profilePath : prmPath;
+        return result;
+    }
+    result.paths = RenewReadPaths(prmPath, std::move(stored), settings.insertDate, settings.prefix,
+                                  ShortDateText(Now()));
+    result.controlMode = settings.controlMode;
     if (request.configuratorPath.empty() || prmPath.empty()) return result;
 
     AvoidExistingOutputFiles(prmPath, result.paths);
     const std::string commandLine =
         BuildLaunchCommandLine(request.configuratorPath, initString, prmPath);
-    for (const auto& line :
-         LaunchBlockLines(Now(), request.lineText, MaskPasswordSwitches(commandLine), profilePath,
-                          prmPath, result.paths, result.controlMode))
+    for (const auto& line : LaunchBlockLines(
+             Now(), request.lineText, MaskPasswordArguments(commandLine, SplitCommandLine),
+             profilePath, prmPath, result.paths, result.controlMode))
         protocol.Append(line);
     protocol.Save();
     dialogs.Beep(BeepKind::Ok);

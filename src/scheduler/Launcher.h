@@ -9,6 +9,7 @@
 
 #include "platform/ProcessStart.h"
 #include "support/DateTime.h"
+#include "support/Ini.h"
 
 namespace kelv {
 
@@ -21,6 +22,8 @@ struct OutputPaths {
     std::string report;  // Output of [GENERAL]
 };
 
+// The three paths of the batch file as stored, at one reading; what the file was in *state.
+OutputPaths ReadOutputPaths(const std::string& prmPath, IniFileState* state = nullptr);
 // The three paths of the batch file. With dated names each gets the dated name of `prefix`
 // and `dateText` in the folder of its old path and is written back; otherwise they are read.
 OutputPaths RenewOutputPaths(const std::string& prmPath, bool insertDate, const std::string& prefix,
@@ -42,6 +45,7 @@ std::vector<std::string> LaunchBlockLines(const Moment& now, const std::string& 
 enum class LaunchOutcome {
     NotConfigured,  // no configurator path or no batch file: nothing started, nothing logged
     StartFailed,    // the launch block and the error line are in the protocol
+    Damaged,        // the profile or its batch file is too large to be one: nothing started
     Started,        // DateLastExec written, the start flag line in the protocol
 };
 
@@ -58,6 +62,7 @@ struct LaunchResult {
     bool dateNotRecorded = false;  // started, but DateLastExec did not reach the profile
     int64_t processId = 0;         // the started configurator (0: none, or not known)
     int errorCode = 0;             // the system's error number of a failed start
+    std::string damagedFile;       // Damaged: the file refused
 };
 
 // Starts a program; the outcome carries the child to watch.

@@ -18,7 +18,8 @@ bool RunCommandLine(bool showError, const std::string& commandLine, uint16_t /*s
     }
     if (showError) {
         dialogs.Beep(BeepKind::Error);
-        dialogs.ShowError(Ru("ОШИБКА ЗАПУСКА : ") + MaskPasswordSwitches(commandLine) +
+        dialogs.ShowError(Ru("ОШИБКА ЗАПУСКА : ") +
+                          MaskPasswordArguments(commandLine, SplitCommandLine) +
                           Ru("  (КодОшибки=") + std::to_string(outcome.errorCode) + ")");
     }
     return false;

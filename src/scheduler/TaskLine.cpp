@@ -27,8 +27,10 @@ std::string TaskLineText(const std::string& comment, const std::string& times,
     return text;
 }
 
-std::optional<TaskLine> BuildTaskLine(const std::string& profilePath, int today) {
-    const profile::ProfileSnapshot profile(profilePath);
+namespace {
+
+std::optional<TaskLine> LineOf(const profile::ProfileSnapshot& profile,
+                               const std::string& profilePath, int today) {
     if (!profile.Readable() || !profile.Active()) return std::nullopt;
     if (profile.Time(today).empty()) return std::nullopt;
     static const std::string kDays[7] = {WeekdayAbbreviation(1), WeekdayAbbreviation(2),
@@ -43,11 +45,21 @@ std::optional<TaskLine> BuildTaskLine(const std::string& profilePath, int today)
     return TaskLine{TaskLineText(profile.Comment(), times, FileNamePart(profilePath)), profilePath};
 }
 
-std::vector<TaskLine> BuildTaskList(const std::vector<std::string>& profilePaths, int today) {
+}  // namespace
+
+std::optional<TaskLine> BuildTaskLine(const std::string& profilePath, int today) {
+    return LineOf(profile::ProfileSnapshot(profilePath), profilePath, today);
+}
+
+std::vector<TaskLine> BuildTaskList(const std::vector<std::string>& profilePaths, int today,
+                                    std::vector<std::string>* damaged) {
     std::vector<TaskLine> lines;
     lines.reserve(profilePaths.size());
-    for (const auto& path : profilePaths)
-        if (auto line = BuildTaskLine(path, today)) lines.push_back(std::move(*line));
+    for (const auto& path : profilePaths) {
+        const profile::ProfileSnapshot profile(path);
+        if (profile.TooLarge() && damaged) damaged->push_back(path);
+        if (auto line = LineOf(profile, path, today)) lines.push_back(std::move(*line));
+    }
     return lines;
 }
 

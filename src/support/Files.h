@@ -1,6 +1,7 @@
 #pragma once
 // File operations on Windows-1251 paths in native form ("/" separates folders).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,7 +34,16 @@ std::string WithoutExtension(std::string_view name);
 // Whole-file access for the INI layer and the protocol. A write goes to a temporary file in
 // the same folder and is renamed over the old one, keeping its permissions; a new file is made
 // readable by its owner only. A refused write throws FileWriteError and leaves the old file.
-bool ReadWholeFile(std::string_view path, std::string& bytes);
+// A file of more than `limit` bytes is not read (false); the default bounds the protocol.
+inline constexpr size_t kWholeFileLimit = size_t{256} << 20;
+bool ReadWholeFile(std::string_view path, std::string& bytes, size_t limit = kWholeFileLimit);
 void WriteFileAtomically(std::string_view path, std::string_view bytes);
+
+// True for a name that WriteFileAtomically gives its temporary files.
+bool IsTemporaryFileName(std::string_view name);
+// Removes from `folder` the temporary files of writes that were cut short (the process was
+// killed): files of those names last written more than `minAgeSeconds` ago. The number
+// removed.
+int RemoveLeftoverTemporaryFiles(std::string_view folder, int64_t minAgeSeconds = 60);
 
 }  // namespace kelv

@@ -1,12 +1,7 @@
 #include "support/Ini.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -14,7 +9,7 @@
 #include "support/DateTime.h"
 #include "support/FileError.h"
 #include "support/Files.h"
-#include "support/FilesInternal.h"
+#include "support/NativeFiles.h"
 #include "support/Text.h"
 
 // The format as read and written here:
@@ -172,73 +167,39 @@ std::string OneLine(std::string_view text) {
     return s;
 }
 
-// A path as the system takes it, converted without allocating when it is short ASCII.
-class NativeName {
-  public:
-    explicit NativeName(std::string_view file) {
-        bool ascii = file.size() < sizeof buffer_;
-        for (size_t i = 0; ascii && i < file.size(); ++i) {
-            ascii = static_cast<unsigned char>(file[i]) < 0x80;
-        }
-        if (ascii) {
-            std::memcpy(buffer_, file.data(), file.size());
-            buffer_[file.size()] = '\0';
-        } else {
-            copy_ = detail::NativePath(file);
-            native_ = copy_.c_str();
-        }
+IniFileState StateOf(native::ReadStatus status) {
+    switch (status) {
+        case native::ReadStatus::Ok:
+            return IniFileState::Read;
+        case native::ReadStatus::Missing:
+            return IniFileState::Missing;
+        case native::ReadStatus::TooLarge:
+            return IniFileState::TooLarge;
+        case native::ReadStatus::NotAFile:
+        case native::ReadStatus::Unreadable:
+            break;
     }
-    const char* c_str() const { return native_; }
-
-  private:
-    char buffer_[4096];
-    std::string copy_;
-    const char* native_ = buffer_;
-};
-
-constexpr size_t kSmall = 65536;
-
-// The bytes of a file, read with one read into a buffer kept for the next read of this
-// thread; a read that fills the buffer (a big file, or no file at all: a device) goes the
-// general way, which checks the kind of file and reads it whole. With onlyRegular, anything
-// but a regular file is refused before it is read. use(content) is called on the bytes read;
-// false when there was nothing to read.
-template <typename Use>
-bool WithContent(const char* native, bool onlyRegular, Use&& use) {
-    thread_local std::unique_ptr<char[]> small(new char[kSmall]);
-    thread_local std::string large;
-
-    // O_NONBLOCK: a pipe in place of the file gives nothing instead of a wait.
-    const int fd = open(native, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
-    struct stat st;
-    if (onlyRegular && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        close(fd);
-        return false;
-    }
-    ssize_t got;
-    do {
-        got = read(fd, small.get(), kSmall);
-    } while (got < 0 && errno == EINTR);
-    close(fd);
-    if (got < 0) return false;
-    if (static_cast<size_t>(got) < kSmall) {
-        use(std::string_view(small.get(), static_cast<size_t>(got)));
-        return true;
-    }
-    if (detail::ReadFileNative(native, large) != detail::ReadResult::Ok) return false;
-    use(std::string_view(large));
-    if (large.capacity() > 4 * kSmall) std::string().swap(large);  // keep no megabytes
-    return true;
+    return IniFileState::Unreadable;
 }
 
-// The hot path of every read: the path converted without allocating, one read, one pass
-// over the bytes.
+// The bytes of a file, read into a buffer kept for the next read of this thread, so that a
+// small file costs one open, one read and one close. use(content) is called on the bytes
+// when the file could be read.
+template <typename Use>
+IniFileState WithContent(std::string_view file, Use&& use) {
+    thread_local std::string buffer;
+    size_t length = 0;
+    const native::ReadStatus status = native::ReadFileBytes(file, kIniFileLimit, buffer, length);
+    if (status == native::ReadStatus::Ok) use(std::string_view(buffer.data(), length));
+    if (buffer.capacity() > 4 * native::kSmallRead) std::string().swap(buffer);  // no megabytes
+    return StateOf(status);
+}
+
+// The hot path of every read: one read, one pass over the bytes.
 bool LookupInFile(std::string_view file, std::string_view section, std::string_view key,
                   std::string& value) {
-    const NativeName native(file);
     bool found = false;
-    WithContent(native.c_str(), false,
+    WithContent(file,
                 [&](std::string_view content) { found = IniLookup(content, section, key, value); });
     return found;
 }
@@ -363,15 +324,16 @@ void WriteValue(std::string_view file, std::string_view section, std::string_vie
                 std::string_view value) {
     const std::string path(file);
     std::string content;
-    const std::string native = detail::NativePath(file);
-    const detail::ReadResult read = detail::ReadFileNative(native.c_str(), content);
+    const native::ReadStatus read = native::ReadWholeFile(file, kIniFileLimit, content);
     // Writing would lose what cannot be read.
-    if (read == detail::ReadResult::Unreadable) throw FileWriteError(path);
+    if (read != native::ReadStatus::Ok && read != native::ReadStatus::Missing) {
+        throw FileWriteError(path);
+    }
     std::string updated = IniSetValue(content, section, key, value);
-    if (read == detail::ReadResult::Ok && updated == content) {
+    if (read == native::ReadStatus::Ok && updated == content) {
         // The file holds that value already: nothing to replace, but a file that could not be
         // written is still refused.
-        if (access(native.c_str(), W_OK) != 0) throw FileWriteError(path);
+        if (!native::FileIsWritable(file)) throw FileWriteError(path);
         return;
     }
     WriteFileAtomically(file, updated);
@@ -524,11 +486,10 @@ std::string IniReadStr(std::string_view file, std::string_view section, std::str
 }
 
 bool IniReadStrs(std::string_view file, std::span<const IniRead> reads,
-                 std::span<std::string> values) {
+                 std::span<std::string> values, IniFileState* state) {
     const size_t count = std::min(reads.size(), values.size());
     for (size_t i = 0; i < count; ++i) values[i].assign(reads[i].defaultText);
-    const NativeName native(file);
-    const bool readable = WithContent(native.c_str(), true, [&](std::string_view content) {
+    const IniFileState read = WithContent(file, [&](std::string_view content) {
         // Each value is copied out as it is found: the buffer is read into again later.
         LookupAll(
             content, count,
@@ -537,8 +498,11 @@ bool IniReadStrs(std::string_view file, std::span<const IniRead> reads,
             },
             [&](size_t i, std::string_view value) { values[i].assign(value); });
     });
-    for (size_t i = 0; i < count; ++i) TrimSpaces(values[i]);
-    return readable;
+    for (size_t i = 0; i < count; ++i) {
+        if (!reads[i].untrimmed) TrimSpaces(values[i]);
+    }
+    if (state) *state = read;
+    return read == IniFileState::Read;
 }
 
 void IniWriteStr(std::string_view file, std::string_view section, std::string_view key,

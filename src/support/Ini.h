@@ -7,8 +7,11 @@
 // A write changes only the value of that key's line (the line keeps its spelling of the key),
 // puts a new key after the last key line of its section and a new section at the end, and
 // replaces the file atomically. A file that cannot be read (a folder, a pipe, no read right)
-// reads as defaults and is never written over: the write throws FileWriteError.
+// reads as defaults and is never written over: the write throws FileWriteError. So does a
+// file of more than kIniFileLimit bytes: no file of the program is ever that large, so it is
+// taken as damaged.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,6 +19,8 @@
 #include <string_view>
 
 namespace kelv {
+
+inline constexpr size_t kIniFileLimit = size_t{1} << 20;
 
 std::string IniReadStr(std::string_view file, std::string_view section, std::string_view key,
                        std::string_view defaultText);
@@ -52,10 +57,18 @@ struct IniRead {
     std::string_view section;
     std::string_view key;
     std::string_view defaultText;
+    bool untrimmed = false;  // the value as IniReadInt sees it: not trimmed of blanks
+};
+enum class IniFileState {
+    Read,
+    Missing,
+    Unreadable,  // a folder, a pipe, a device, no right to read it
+    TooLarge,    // more than kIniFileLimit bytes: damaged
 };
 // Reads the file once and sets values[i] to what IniReadStr(file, reads[i]...) gives. False,
-// and every value its default, when the file is not a regular file that could be read.
+// and every value its default, when the file is not a regular file that could be read; what
+// the file was is told in *state when given.
 bool IniReadStrs(std::string_view file, std::span<const IniRead> reads,
-                 std::span<std::string> values);
+                 std::span<std::string> values, IniFileState* state = nullptr);
 
 }  // namespace kelv

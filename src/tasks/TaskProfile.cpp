@@ -1,6 +1,8 @@
 #include "tasks/TaskProfile.h"
 
+#include "platform/ProcessStart.h"
 #include "support/CommandLineMask.h"
+#include "support/DateTime.h"
 #include "support/Files.h"
 #include "support/Ini.h"
 #include "support/Text.h"
@@ -80,8 +82,9 @@ static_assert(std::size(kSnapshotReads) == kSnapDateLastExec + 1);
 
 }  // namespace
 
-ProfileSnapshot::ProfileSnapshot(const std::string& path)
-    : readable_(IniReadStrs(path, kSnapshotReads, values_)) {}
+ProfileSnapshot::ProfileSnapshot(const std::string& path) {
+    IniReadStrs(path, kSnapshotReads, values_, &state_);
+}
 
 std::string ProfileSnapshot::Comment() const {
     return values_[kSnapComment];
@@ -98,6 +101,28 @@ std::string ProfileSnapshot::Time(int weekdayMonday) const {
 
 std::string ProfileSnapshot::DateLastExec() const {
     return values_[kSnapDateLastExec];
+}
+
+LaunchSettings ReadLaunchSettings(const std::string& path) {
+    enum { kInit, kPrm, kInsert, kPrefixValue, kControl, kCount };
+    static constexpr IniRead kReads[] = {
+        {kCommon, kInitString, kDefaultInitString},
+        {kCommon, kPrmFile, ""},
+        {kCommon, kInsertDate, "TRUE"},
+        {kCommon, kPrefix, ""},
+        {kCommon, kControlMode, "", true},
+    };
+    static_assert(std::size(kReads) == kCount);
+    std::string values[kCount];
+    LaunchSettings settings;
+    IniReadStrs(path, kReads, values, &settings.state);
+    settings.initString = values[kInit];
+    settings.prmFile = StrippedPath(values[kPrm]);
+    settings.insertDate = TextToBool(values[kInsert], true);
+    if (settings.insertDate) settings.prefix = SafeFileName(values[kPrefixValue]);
+    int32_t mode = 0;
+    if (ReadIntegerText(values[kControl], mode)) settings.controlMode = mode;
+    return settings;
 }
 
 void WriteWholeProfile(const std::string& path, const ProfileValues& values) {
@@ -121,7 +146,7 @@ std::string CommandLinePreview(const std::string& configuratorPath, const std::s
     std::string line =
         "\"" + configuratorPath + "\" CONFIG " + initField + " /@\"" + prmField + "\"";
     TrimSpaces(line);
-    return MaskPasswordSwitches(line);
+    return MaskPasswordArguments(line, SplitCommandLine);
 }
 
 }  // namespace kelv::profile

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/Ini.h"
+
 namespace kelv::profile {
 
 // Section and key names as they are stored.
@@ -46,7 +48,8 @@ class ProfileSnapshot {
   public:
     explicit ProfileSnapshot(const std::string& path);
 
-    bool Readable() const { return readable_; }  // a regular file that could be read
+    bool Readable() const { return state_ == IniFileState::Read; }      // a regular file, read
+    bool TooLarge() const { return state_ == IniFileState::TooLarge; }  // damaged
     std::string Comment() const;
     bool Active() const;
     std::string Time(int weekdayMonday) const;
@@ -55,8 +58,20 @@ class ProfileSnapshot {
   private:
     // Comment, Active, Time1 ... Time7 and DateLastExec, each read by its reader's rule.
     std::array<std::string, 10> values_;
-    bool readable_ = false;
+    IniFileState state_ = IniFileState::Missing;
 };
+
+// What the launch needs of a profile, at one reading of the file; each key by its reader's
+// rule above.
+struct LaunchSettings {
+    IniFileState state = IniFileState::Missing;
+    std::string initString;
+    std::string prmFile;
+    bool insertDate = true;
+    std::string prefix;  // empty unless insertDate
+    int32_t controlMode = 0;
+};
+LaunchSettings ReadLaunchSettings(const std::string& path);
 
 // What the editor writes when it saves a whole profile, in the stored order.
 struct ProfileValues {

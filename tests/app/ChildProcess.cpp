@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -15,12 +16,23 @@ extern char** environ;
 
 namespace kelv::test {
 
+std::string CopyProgram(const TempFolder& folder, const std::string& name) {
+    const std::string target = folder / name;
+    std::filesystem::copy_file(KELVADRUN_BIN, target);
+    std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+    return target;
+}
+
+std::string UniqueName(const char* stem) {
+    return std::string(stem) + "-" + std::to_string(getpid());
+}
+
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::vector<std::string>& env, const std::string& outputFolder,
-                           bool closedStdout) {
+                           bool closedStdout, const std::string& stdoutFile) {
     static int counter = 0;
     const std::string tag = std::to_string(getpid()) + "-" + std::to_string(++counter);
-    outPath_ = outputFolder + "child-" + tag + ".out";
+    outPath_ = stdoutFile.empty() ? outputFolder + "child-" + tag + ".out" : stdoutFile;
     errPath_ = outputFolder + "child-" + tag + ".err";
 
     std::vector<std::string> argStore{program};
@@ -51,6 +63,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     if (closedStdout) {
         if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    } else if (!stdoutFile.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_APPEND, 0);
     } else {
         posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -10,15 +10,25 @@
 
 namespace kelv::test {
 
+class TempFolder;
+
+// A copy of the built program in `folder` under `name`, executable by its owner.
+std::string CopyProgram(const TempFolder& folder, const std::string& name);
+
+// `stem` with this test process's id: tests running at the same time never meet each other's
+// single-instance lock.
+std::string UniqueName(const char* stem);
+
 class ChildProcess {
   public:
     // Starts `program` with `args` in this process's environment changed by `env`: "NAME=value"
     // sets a variable, a bare "NAME" removes it. Output goes to files in `outputFolder`; with
     // `closedStdout` standard output is instead a pipe that nobody reads (its reading end is closed
-    // at once).
+    // at once). With `stdoutFile` (an existing file) standard output is appended to that file
+    // instead (a test that must know the file before the child starts).
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
                  const std::vector<std::string>& env, const std::string& outputFolder,
-                 bool closedStdout = false);
+                 bool closedStdout = false, const std::string& stdoutFile = {});
     ~ChildProcess();  // kills a child still running
 
     void signal(int number);

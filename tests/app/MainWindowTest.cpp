@@ -183,6 +183,28 @@ TEST(MainWindow, SettingsRoundTrip) {
                 ElementsAre("", kStars, "ЗАПУСК ПРОГРАММЫ  Kelvadrun  : 31.03.2003 09:59:00"));
 }
 
+TEST(MainWindow, WineSettingsAreEmptyAtFirstAndKeptFromCloseToStart) {
+    ProgramFixture p;
+    TForm1& w = p.start();
+    EXPECT_EQ(control<QLineEdit>(w, "EditWine").text(), "");
+    EXPECT_EQ(control<QLineEdit>(w, "EditWinePrefix").text(), "");
+    p.close();
+    const std::string ini = p.settingsFilePath();
+    EXPECT_EQ(IniValue(ini, "1C", "Wine"), "");
+    EXPECT_EQ(IniValue(ini, "1C", "WinePrefix"), "");
+
+    TForm1& again = p.start();
+    control<QLineEdit>(again, "EditWine").setText(" /usr/bin/wine ");
+    control<QLineEdit>(again, "EditWinePrefix").setText(QString::fromUtf8(" /home/u/.wine 1С "));
+    p.close();
+    EXPECT_EQ(IniValue(ini, "1C", "Wine"), "/usr/bin/wine");
+    EXPECT_EQ(IniValue(ini, "1C", "WinePrefix"), "/home/u/.wine 1С");
+    EXPECT_THAT(Sections(ReadFile(ini)), ElementsAre("ABOUT", "1C", "COOMON"));
+    TForm1& third = p.start();
+    EXPECT_EQ(Utf8(control<QLineEdit>(third, "EditWine").text()), "/usr/bin/wine");
+    EXPECT_EQ(Utf8(control<QLineEdit>(third, "EditWinePrefix").text()), "/home/u/.wine 1С");
+}
+
 TEST(MainWindow, StoredWindowStateOutOfRangeIsBroughtToTheNearestEnd) {
     struct Case {
         const char* stored;

@@ -20,15 +20,6 @@ using ::testing::Not;
 const char* const kStartBanner = "ЗАПУСК ПРОГРАММЫ  Kelvadrun  : ";
 const char* const kExitBanner = "ВЫХОД ИЗ ПРОГРАММЫ  Kelvadrun  : ";
 
-// A copy of the built program in `folder` under `name`; a name of its own per test process, so
-// that tests running at the same time never meet each other's lock.
-std::string CopyProgram(const TempFolder& folder, const std::string& name) {
-    const std::string target = folder / name;
-    std::filesystem::copy_file(KELVADRUN_BIN, target);
-    std::filesystem::permissions(target, std::filesystem::perms::owner_all);
-    return target;
-}
-
 // How long a start-up may take on a loaded machine.
 constexpr auto kStartLimit = std::chrono::seconds(120);
 
@@ -40,10 +31,6 @@ bool WaitForOutput(ChildProcess& child, const std::string& needle) {
         usleep(10000);
     }
     return true;
-}
-
-std::string UniqueName(const char* stem) {
-    return std::string(stem) + "-" + std::to_string(getpid());
 }
 
 // The protocol file of the program folder (there is one per day; the test runs on one).

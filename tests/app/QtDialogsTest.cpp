@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 
@@ -69,6 +72,40 @@ TEST(QtDialogs, OpenFileCancelledLeavesTheNameAndStartsInTheProgramFolder) {
     EXPECT_FALSE(dialogs.OpenFile(4, name));
     EXPECT_EQ(name, "1cv7s.exe");
     EXPECT_EQ(dir.toStdString() + "/", folder.path());
+}
+
+TEST(QtDialogs, ConfirmationOffersOkAndCancelWithOkAsTheDefault) {
+    EnsureApplication();
+    QtDialogs dialogs;
+    bool seen = false;
+    QString caption;
+    QAbstractButton* defaultButton = nullptr;
+    QAbstractButton* ok = nullptr;
+    int buttons = 0;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            poll->stop();
+            poll->deleteLater();
+            seen = true;
+            caption = box->windowTitle();
+            buttons = static_cast<int>(box->buttons().size());
+            defaultButton = box->defaultButton();
+            ok = box->button(QMessageBox::Ok);
+            // Enter answers with the default button.
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
+    });
+    poll->start(0);
+    EXPECT_TRUE(dialogs.Confirm(Ru("Вы уверены?")));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(caption.toStdString(), "Запуск 1С в пакетном режиме");
+    EXPECT_EQ(buttons, 2);
+    EXPECT_NE(ok, nullptr);
+    EXPECT_EQ(defaultButton, ok);
 }
 
 }  // namespace

@@ -114,5 +114,22 @@ TEST_F(TestRunWindow, PickersUseTheirFilterAndKeepTheEditOnCancel) {
     EXPECT_EQ(control<QLineEdit>(*w, "EditPRM_test").text(), "/p/chosen.prm");
 }
 
+TEST_F(TestRunWindow, WinePickersTakeAnyFileAndAFolder) {
+    control<QLineEdit>(*w, "EditWine").setText(" /usr/bin/wine ");
+    control<QLineEdit>(*w, "EditWinePrefix").setText("/home/u/.wine");
+    p.dialogs.answerOpenFile("/opt/wine/bin/wine");
+    click(*w, "SpeedButtonWine");
+    p.dialogs.answerFolder(std::nullopt);
+    click(*w, "SpeedButtonWinePrefix");
+    EXPECT_THAT(p.dialogs.openFileFilters, ElementsAre(7));
+    EXPECT_THAT(p.dialogs.openFileNames, ElementsAre("/usr/bin/wine"));
+    EXPECT_EQ(control<QLineEdit>(*w, "EditWine").text(), "/opt/wine/bin/wine");
+    EXPECT_EQ(control<QLineEdit>(*w, "EditWinePrefix").text(), "/home/u/.wine");
+    EXPECT_THAT(p.dialogs.texts("folder"), ElementsAre("/home/u/.wine"));
+    p.dialogs.answerFolder("/srv/wine prefix");
+    click(*w, "SpeedButtonWinePrefix");
+    EXPECT_EQ(control<QLineEdit>(*w, "EditWinePrefix").text(), "/srv/wine prefix");
+}
+
 }  // namespace
 }  // namespace kelv::test

@@ -16,6 +16,7 @@
 namespace kelv::test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 
 std::vector<std::string> Utf8(const std::vector<std::string>& lines) {
@@ -208,6 +209,19 @@ TEST_F(LaunchTaskTest, StartsTheConfiguratorAndRecordsTheStart) {
     EXPECT_NE(saved.find("Режим контроля [1] :"), std::string::npos);
     EXPECT_EQ(saved.find("Флаг запуска"), std::string::npos);
     EXPECT_EQ(saved.find("secret"), std::string::npos);
+}
+
+TEST_F(LaunchTaskTest, APasswordWithABlankNeverReachesTheProtocol) {
+    IniWriteStr(profile, "COMMON", "INI-string", "/NAdmin \"/Psec ret\" /D");
+    Launch("/opt/1c/1cv7s", true);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_THAT(started[0], Contains("/Psec ret"));
+    const auto lines = Utf8(protocol.Lines());
+    EXPECT_EQ(lines[3],
+              "Строка инициализации 1С    : \"/opt/1c/1cv7s\" CONFIG /NAdmin /P**** /D /@\"" + prm +
+                  "\"");
+    EXPECT_EQ(Cp1251ToUtf8(ReadFile(folder / "~31_03_2003_log.txt")).find("sec"),
+              std::string::npos);
 }
 
 TEST_F(LaunchTaskTest, AStartThatFailsLeavesTheDateAndLogsTheError) {

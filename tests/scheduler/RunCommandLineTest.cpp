@@ -43,5 +43,18 @@ TEST(RunCommandLine, AFailedStartShowsTheMaskedLineAndTheCodeOnlyWhenAsked) {
                 ElementsAre("ОШИБКА ЗАПУСКА : \"/no/such/1cv7s\" /NAdmin /P****  (КодОшибки=2)"));
 }
 
+TEST(RunCommandLine, NoQuotingFormShowsThePasswordInTheBox) {
+    const char* forms[] = {"\"/Psec ret\"", "/\"Psec ret\"", "/N\\\"Admin /Psec",
+                           "/P\"sec\\\"ret x\""};
+    for (const char* form : forms) {
+        ScriptedDialogs dialogs;
+        EXPECT_FALSE(RunCommandLine(true, std::string("\"/no/such/1cv7s\" ") + form, 5, dialogs));
+        ASSERT_EQ(dialogs.texts("error").size(), 1u) << form;
+        const std::string text = dialogs.texts("error")[0];
+        EXPECT_EQ(text.find("sec"), std::string::npos) << text;
+        EXPECT_NE(text.find("/P****  (КодОшибки=2)"), std::string::npos) << text;
+    }
+}
+
 }  // namespace
 }  // namespace kelv::test

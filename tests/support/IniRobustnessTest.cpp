@@ -165,13 +165,43 @@ TEST(IniRobustness, AHeaderWithoutItsBracketIsAnOrdinaryLine) {
 TEST(IniRobustness, HugeLinesAreReadWhole) {
     ScratchFolder dir;
     const std::string f = dir / "huge.ini";
-    const std::string junk(3 << 20, 'j');
-    const std::string big(2 << 20, 'v');
+    // Lines far longer than one read, in a file just under the bound.
+    const std::string junk(400 << 10, 'j');
+    const std::string big(200 << 10, 'v');
     WriteBytes(f, "[S]\r\n" + junk + "\r\nk=" + big + "\r\nafter=1\r\n" + junk);
     EXPECT_EQ(IniReadStr(f, "S", "k", ""), std::string(2047, 'v'));
     EXPECT_EQ(IniReadInt(f, "S", "after", 0), 1);
     IniWriteInt(f, "S", "after", 2);
     EXPECT_EQ(ReadBytes(f), "[S]\r\n" + junk + "\r\nk=" + big + "\r\nafter=2\r\n" + junk);
+}
+
+TEST(IniRobustness, AFileOverTheBoundIsDamaged) {
+    ScratchFolder dir;
+    const std::string f = dir / "huge.ini";
+    const std::string atBound = "[S]\r\nk=1\r\n" + std::string(kIniFileLimit - 10, ';');
+    ASSERT_EQ(atBound.size(), kIniFileLimit);
+    WriteBytes(f, atBound);
+    EXPECT_EQ(IniReadInt(f, "S", "k", 0), 1);
+    const std::string over = atBound + ";";
+    WriteBytes(f, over);
+    EXPECT_EQ(IniReadInt(f, "S", "k", 0), 0);
+    EXPECT_EQ(IniReadStr(f, "S", "k", "def"), "def");
+    const IniRead reads[] = {{"S", "k", "d"}};
+    std::string values[1];
+    IniFileState state = IniFileState::Read;
+    EXPECT_FALSE(IniReadStrs(f, reads, values, &state));
+    EXPECT_EQ(state, IniFileState::TooLarge);
+    EXPECT_EQ(values[0], "d");
+    // Never written over: what it holds is not known.
+    EXPECT_THROW(IniWriteInt(f, "S", "k", 2), FileWriteError);
+    EXPECT_EQ(ReadBytes(f), over);
+    // A sparse file of gigabytes is refused without being read.
+    const std::string sparse = dir / "sparse.ini";
+    WriteBytes(sparse, "[S]\r\nk=1\r\n");
+    std::filesystem::resize_file(sparse, uintmax_t{8} << 30);
+    EXPECT_FALSE(IniReadStrs(sparse, reads, values, &state));
+    EXPECT_EQ(state, IniFileState::TooLarge);
+    EXPECT_EQ(IniReadInt(sparse, "S", "k", 0), 0);
 }
 
 TEST(IniRobustness, ThingsThatAreNotFilesReadAsDefaults) {

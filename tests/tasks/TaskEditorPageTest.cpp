@@ -5,12 +5,14 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 
+#include "platform/widgets/RadioColumns.h"
 #include "support/Ini.h"
 #include "tasks/TaskProfile.h"
 #include "testsupport/EditorTestHelpers.h"
@@ -127,6 +129,40 @@ TEST_F(TaskEditorPageTest, StartsInViewModeWithItsInitialTexts) {
     EXPECT_EQ(Utf8(control<QLabel>(*page, "Label11").text()), " День недели    | Время");
 }
 
+TEST(RadioGroupCell, FillsColumnByColumn) {
+    struct Case {
+        int item, count, columns, row, column;
+    };
+    const Case cases[] = {
+        {0, 5, 3, 0, 0}, {1, 5, 3, 1, 0}, {2, 5, 3, 0, 1}, {3, 5, 3, 1, 1}, {4, 5, 3, 0, 2},
+        {2, 3, 1, 2, 0}, {1, 2, 3, 0, 1}, {5, 6, 2, 2, 1}, {0, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const RadioCell cell = RadioGroupCell(c.item, c.count, c.columns);
+        EXPECT_EQ(cell.row, c.row) << c.item << " of " << c.count << " in " << c.columns;
+        EXPECT_EQ(cell.column, c.column) << c.item << " of " << c.count << " in " << c.columns;
+    }
+}
+
+TEST_F(TaskEditorPageTest, ControlModesFillTheirThreeColumnsColumnByColumn) {
+    auto& group = control<QGroupBox>(*page, "RG1_55");
+    auto* grid = qobject_cast<QGridLayout*>(group.layout());
+    ASSERT_NE(grid, nullptr);
+    const int expected[5][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}};
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "RG1_55_" + std::to_string(i);
+        auto& radio = control<QRadioButton>(*page, name.c_str());
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(&radio), &row, &column, &rows, &columns);
+        EXPECT_EQ(row, expected[i][0]) << name;
+        EXPECT_EQ(column, expected[i][1]) << name;
+    }
+    // On screen too: the second item under the first, the third beside them.
+    const auto& first = control<QRadioButton>(*page, "RG1_55_0");
+    EXPECT_EQ(control<QRadioButton>(*page, "RG1_55_1").x(), first.x());
+    EXPECT_GT(control<QRadioButton>(*page, "RG1_55_2").x(), first.x());
+}
+
 TEST_F(TaskEditorPageTest, ListShowsProfilesSortedWithoutRegardToCase) {
     writeProfile("b.ini", "");
     writeProfile("A.ini", "");
@@ -222,8 +258,11 @@ TEST_F(TaskEditorPageTest, SaveWritesTheWholeProfileAndShowsWhatTheFileHolds) {
     EXPECT_EQ(stored("Buh.ini", "TIME-EXEC", "Time5"), "");
     EXPECT_EQ(stored("Buh.ini", "TIME-EXEC", "Time6"), "");
     EXPECT_EQ(stored("Buh.ini", "ACTION", "DateLastExec"), "27.03.2003");
-    const std::string commandLine = stored("Buh.ini", "ACTION", "CommandLine");
-    EXPECT_THAT(commandLine, HasSubstr("\"/opt/1C/1cv7s.exe\" CONFIG /D\"/base\" /NAdmin /P****"));
+    // As the file holds it: a preview that begins and ends with a quote reads back without them.
+    const std::string file = ReadFile(taskFile("Buh.ini"));
+    const std::string commandLine = file.substr(file.find("CommandLine="));
+    EXPECT_THAT(commandLine, HasSubstr("=\"/opt/1C/1cv7s.exe\" CONFIG /D\"/base\" /NAdmin /P**** "
+                                       "/@\" \"/srv/PRM/Other.prm\" \"\r\n"));
     EXPECT_THAT(commandLine, ::testing::Not(HasSubstr("secret")));
     EXPECT_THAT(commandLine, HasSubstr("/@\""));
 }

@@ -103,6 +103,8 @@ TEST(CommandLinePreview, IsEmptyWithoutBothFieldsAndMasksThePassword) {
     EXPECT_EQ(CommandLinePreview("/c", "/DC:\\b /NAdm /Ptop", "/a.prm"),
               "\"/c\" CONFIG /DC:\\b /NAdm /P**** /@\"/a.prm\"");
     EXPECT_EQ(CommandLinePreview("/c", "", "/a.prm"), "\"/c\" CONFIG  /@\"/a.prm\"");
+    EXPECT_EQ(CommandLinePreview("/c", "/N\\\"Adm \"/Psec ret\"", "/a.prm"),
+              "\"/c\" CONFIG /N\\\"Adm /P**** /@\"/a.prm\"");
 }
 
 }  // namespace

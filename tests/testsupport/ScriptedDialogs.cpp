@@ -65,6 +65,23 @@ bool ScriptedDialogs::OpenFile(int filterIndex, std::string& fileName) {
     return true;
 }
 
+void ScriptedDialogs::answerFolder(std::optional<std::string> utf8Path) {
+    folders_.push_back(std::move(utf8Path));
+}
+
+bool ScriptedDialogs::ChooseFolder(std::string& folder) {
+    shown.push_back({"folder", Cp1251ToUtf8(folder)});
+    if (folders_.empty()) {
+        ADD_FAILURE() << "unexpected folder dialog";
+        return false;
+    }
+    auto answer = folders_.front();
+    folders_.pop_front();
+    if (!answer) return false;
+    folder = Utf8ToCp1251(*answer);
+    return true;
+}
+
 std::vector<std::string> ScriptedDialogs::texts(const std::string& kind) const {
     std::vector<std::string> out;
     for (const auto& s : shown)

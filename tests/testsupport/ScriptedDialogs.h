@@ -14,7 +14,7 @@ namespace kelv::test {
 class ScriptedDialogs : public Dialogs {
   public:
     struct Shown {
-        std::string kind;  // "message", "error", "confirm", "input", "open"
+        std::string kind;  // "message", "error", "confirm", "input", "open", "folder"
         std::string text;  // UTF-8: the box's text, or caption + " | " + prompt + " | " + value
     };
 
@@ -22,6 +22,7 @@ class ScriptedDialogs : public Dialogs {
     void answerInput(std::optional<std::string> utf8Answer);
     void answerConfirm(bool ok);
     void answerOpenFile(std::optional<std::string> utf8Path);
+    void answerFolder(std::optional<std::string> utf8Path);
 
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
@@ -29,6 +30,7 @@ class ScriptedDialogs : public Dialogs {
     bool InputQuery(const std::string& caption, const std::string& prompt,
                     std::string& value) override;
     bool OpenFile(int filterIndex, std::string& fileName) override;
+    bool ChooseFolder(std::string& folder) override;
     void SetOpenFileFolder(const std::string& folder) override { openFileFolder = folder; }
     void Beep(BeepKind kind) override { beeps.push_back(kind); }
 
@@ -45,6 +47,7 @@ class ScriptedDialogs : public Dialogs {
     std::deque<std::optional<std::string>> inputs_;
     std::deque<bool> confirms_;
     std::deque<std::optional<std::string>> openFiles_;
+    std::deque<std::optional<std::string>> folders_;
 };
 
 }  // namespace kelv::test

@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "scheduler/DueCheck.h"
 #include "scheduler/EndOfRunWait.h"
 #include "scheduler/Protocol.h"
@@ -157,14 +158,15 @@ void LaunchPage::BuildControls() {
     panel14_->setObjectName("Panel14");
     auto* waitLayout = new QHBoxLayout(panel14_);
     waitLayout->setContentsMargins(8, 0, 8, 0);
-    labelWaitForEnd_ = new QLabel(ToQt(Ru("Ожидание окончания процесса")), panel14_);
+    labelWaitForEnd_ = new ElidedLabel(ToQt(Ru("Ожидание окончания процесса")), panel14_);
     labelWaitForEnd_->setObjectName("LabelWaitForEnd");
     ColorLabel(*labelWaitForEnd_, QColor(Qt::red), nullptr);
     waitLayout->addWidget(labelWaitForEnd_);
-    strip->addWidget(panel14_);
+    // The wait label takes the free width while it shows; otherwise the spacer does.
+    strip->addWidget(panel14_, 1);
     labelWaitForEnd_->hide();
     panel14_->hide();
-    strip->addStretch(1);
+    strip->addStretch(0);
     speedButton10_ = makeButton("SpeedButton10", "О программе", QStyle::SP_MessageBoxInformation);
 
     connect(speedButton7_, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
@@ -179,7 +181,7 @@ void LaunchPage::BuildControls() {
     groupBox11_->setObjectName("GroupBox11");
     splitter_->addWidget(groupBox11_);  // while empty: measured once, at the layout
     auto* listLayout = new QVBoxLayout(groupBox11_);
-    labelTaskNow_ = new QLabel(groupBox11_);
+    labelTaskNow_ = new ElidedLabel(groupBox11_);
     labelTaskNow_->setObjectName("LabelTaskNOW");
     const QColor blue(Qt::blue);
     ColorLabel(*labelTaskNow_, QColor(Qt::cyan), &blue);
@@ -246,7 +248,9 @@ void LaunchPage::RefreshTaskList() {
     const int today = DayOfWeekMonday(Now());
     const std::vector<std::string> files =
         deps_.profileFiles ? deps_.profileFiles() : std::vector<std::string>();
-    const std::vector<TaskLine> lines = BuildTaskList(files, today);
+    std::vector<std::string> damaged;
+    const std::vector<TaskLine> lines = BuildTaskList(files, today, &damaged);
+    NoteDamaged(damaged);
     // The items are made whole before the list sees them, so that setting their data tells
     // the list nothing; the list repaints once, after the last.
     std::vector<QListWidgetItem*> items;
@@ -302,9 +306,11 @@ void LaunchPage::Timer2Timer() {
     }
     const std::vector<std::string> paths = TaskProfilePaths();
     auto findFrom = [&](std::size_t from) {
-        auto found = FindDueTask(paths, now, from);
+        std::vector<std::string> damaged;
+        auto found = FindDueTask(paths, now, from, &damaged);
         while (found && startedUnrecorded_.count(paths[*found]))
-            found = FindDueTask(paths, now, *found + 1);
+            found = FindDueTask(paths, now, *found + 1, &damaged);
+        NoteDamaged(damaged);
         return found;
     };
     auto due = findFrom(0);
@@ -352,6 +358,9 @@ bool LaunchPage::TryLaunch(int row) {
             runs_->StartFailed({0, profilePath, Bytes(item->data(kLineTextRole)),
                                 result.controlMode, result.paths});
             return false;
+        case LaunchOutcome::Damaged:
+            NoteDamaged({result.damagedFile});
+            return false;
         case LaunchOutcome::Started:
             break;
     }
@@ -372,6 +381,20 @@ bool LaunchPage::TryLaunch(int row) {
 void LaunchPage::NoteOncePerDay(const std::string& profilePath, const std::string& line) {
     if (!notedToday_.insert(profilePath).second) return;
     deps_.protocol.Append(line);
+}
+
+void LaunchPage::NoteDamaged(const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    const Moment now = Now();
+    const int32_t todayKey = DateKey(now.year, now.month, now.day);
+    if (todayKey != damagedDateKey_) {
+        damagedDateKey_ = todayKey;
+        damagedNoted_.clear();
+    }
+    for (const std::string& file : files) {
+        if (!damagedNoted_.insert(file).second) continue;
+        deps_.protocol.Append(Ru("Error !  Файл поврежден (больше 1 МБ), не читается : ") + file);
+    }
 }
 
 void LaunchPage::FastTick() {

@@ -28,6 +28,7 @@ class QSplitter;
 namespace kelv {
 
 class Dialogs;
+class ElidedLabel;
 class Protocol;
 
 struct LaunchPageDeps {
@@ -90,6 +91,8 @@ class LaunchPage : public QWidget {
     // True when a configurator was started.
     bool TryLaunch(int row);
     void NoteOncePerDay(const std::string& profilePath, const std::string& line);
+    // One line per file and day for a profile or batch file too large to be one.
+    void NoteDamaged(const std::vector<std::string>& files);
 
     LaunchPageDeps deps_;
     StartProgram start_;
@@ -101,9 +104,9 @@ class LaunchPage : public QWidget {
     QToolButton* speedButton9_ = nullptr;
     QToolButton* speedButton10_ = nullptr;
     QFrame* panel14_ = nullptr;
-    QLabel* labelWaitForEnd_ = nullptr;
+    ElidedLabel* labelWaitForEnd_ = nullptr;
     QGroupBox* groupBox11_ = nullptr;
-    QLabel* labelTaskNow_ = nullptr;
+    ElidedLabel* labelTaskNow_ = nullptr;
     QListWidget* listTask_ = nullptr;
     QProgressBar* gauge1_ = nullptr;
     QSplitter* splitter_ = nullptr;
@@ -121,6 +124,9 @@ class LaunchPage : public QWidget {
     std::set<std::string> notedToday_;
     // Profiles started today whose DateLastExec could not be written.
     std::set<std::string> startedUnrecorded_;
+    // Files refused as damaged, and the day they were noted.
+    std::set<std::string> damagedNoted_;
+    int32_t damagedDateKey_ = 0;
 };
 
 }  // namespace kelv

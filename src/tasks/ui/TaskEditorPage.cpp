@@ -19,9 +19,11 @@
 
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/FileListBox.h"
 #include "platform/widgets/Glyphs.h"
 #include "platform/widgets/Palette.h"
+#include "platform/widgets/RadioColumns.h"
 #include "platform/widgets/WriteErrorGuard.h"
 #include "support/Cp1251.h"
 #include "support/DateTime.h"
@@ -34,6 +36,8 @@
 namespace kelv {
 
 namespace {
+
+constexpr int kControlModeColumns = 3;
 
 QFont MonospaceFont(int pixelHeight) {
     QFont font(QStringLiteral("DejaVu Sans Mono"));
@@ -103,16 +107,16 @@ TaskEditorPage::TaskEditorPage(TaskEditorDeps deps, QWidget* parent)
     sbSave_ = MakeGlyphButton(panel, "SB_Save55", Glyph::Save, Ru("Сохранить в файл на диск"));
     sbEsc_ = MakeGlyphButton(panel, "SB_Esc55", Glyph::Cancel, Ru("Отказ от изменений"));
     for (QToolButton* button : {sbNew_, sbEdit_, sbSave_, sbEsc_}) panelLayout->addWidget(button);
-    panelLayout->addStretch(1);
-    labelExecTask_ = new QLabel(QStringLiteral("..."), panel);
+    // The mark takes the free width and shows its text at the right end.
+    labelExecTask_ = new ElidedLabel(QStringLiteral("..."), panel);
     labelExecTask_->setObjectName(QStringLiteral("Label1ExecTask"));
     QFont bold = labelExecTask_->font();
     bold.setBold(true);
     labelExecTask_->setFont(bold);
     labelExecTask_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    labelExecTask_->setToolTip(ToQt(Ru("Дата последнего старта. Двойной щелчок - очистить")));
+    labelExecTask_->SetHint(ToQt(Ru("Дата последнего старта. Двойной щелчок - очистить")));
     labelExecTask_->installEventFilter(this);
-    panelLayout->addWidget(labelExecTask_);
+    panelLayout->addWidget(labelExecTask_, 1);
     profileLayout->addWidget(panel);
     connect(sbNew_, &QToolButton::clicked, this, &TaskEditorPage::SB_New55Click);
     connect(sbEdit_, &QToolButton::clicked, this, &TaskEditorPage::SB_Edit55Click);
@@ -194,18 +198,20 @@ TaskEditorPage::TaskEditorPage(TaskEditorDeps deps, QWidget* parent)
     modes->setContentsMargins(2, 1, 2, 2);
     modes->setVerticalSpacing(1);
     modes->setHorizontalSpacing(2);
-    // The items take a point less than the page, so that three columns fit beside the list.
+    // The group takes a point less than the page, caption included, so that its long caption
+    // and three columns fit the page at the window's normal size.
     QFont compact = rg1_->font();
     if (compact.pointSizeF() > 8) compact.setPointSizeF(compact.pointSizeF() - 1);
+    rg1_->setFont(compact);
     rg1Buttons_ = new QButtonGroup(rg1_);
     const char* items[5] = {"Не контролировать", "По файлу Выгрузки", "По файлу Копиров.",
                             "По одному из файлов", "По обоим файлам"};
     for (int i = 0; i < 5; ++i) {
         auto* radio = new QRadioButton(ToQt(Ru(items[i])), rg1_);
-        radio->setFont(compact);
         radio->setObjectName(QStringLiteral("RG1_55_%1").arg(i));
         rg1Buttons_->addButton(radio, i);
-        modes->addWidget(radio, i / 3, i % 3);
+        const RadioCell cell = RadioGroupCell(i, 5, kControlModeColumns);
+        modes->addWidget(radio, cell.row, cell.column);
     }
     profileLayout->addWidget(rg1_);
     profileLayout->addStretch(1);

@@ -18,6 +18,7 @@ class QToolButton;
 namespace kelv {
 
 class Dialogs;
+class ElidedLabel;
 class FileListBox;
 
 struct TaskEditorDeps {
@@ -87,7 +88,7 @@ class TaskEditorPage : public QWidget {
     QToolButton* sbEdit_;
     QToolButton* sbSave_;
     QToolButton* sbEsc_;
-    QLabel* labelExecTask_;
+    ElidedLabel* labelExecTask_;
     QLineEdit* editComment_;
     QCheckBox* checkActive_;
     QLineEdit* editIni_;

@@ -1,0 +1,81 @@
+#include "platform/widgets/ElidedLabel.h"
+
+#include <QPainter>
+#include <QStyle>
+
+namespace kelv {
+
+namespace {
+
+// The narrowest a label gets: room for a few characters and the ellipsis.
+constexpr int kMinimumCharacters = 4;
+
+}  // namespace
+
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+}
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : ElidedLabel(parent) {
+    setText(text);
+}
+
+void ElidedLabel::setText(const QString& text) {
+    QLabel::setText(text);
+    UpdateToolTip();
+}
+
+void ElidedLabel::clear() {
+    setText(QString());
+}
+
+void ElidedLabel::SetHint(const QString& hint) {
+    hint_ = hint;
+    UpdateToolTip();
+}
+
+bool ElidedLabel::IsElided() const {
+    return ShownText() != text();
+}
+
+QString ElidedLabel::ShownText() const {
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width() - 2 * margin());
+}
+
+QSize ElidedLabel::sizeHint() const {
+    return minimumSizeHint();
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    const QFontMetrics metrics = fontMetrics();
+    const QMargins frame = contentsMargins();
+    const int width = metrics.averageCharWidth() * kMinimumCharacters +
+                      metrics.horizontalAdvance(QChar(0x2026)) + frame.left() + frame.right() +
+                      2 * margin();
+    const int height = metrics.height() + frame.top() + frame.bottom() + 2 * margin();
+    return {width, height};
+}
+
+void ElidedLabel::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);  // the frame only; the text is drawn here, cut to the width
+    QPainter painter(this);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    style()->drawItemText(&painter, area, QStyle::visualAlignment(layoutDirection(), alignment()),
+                          palette(), isEnabled(), ShownText(), foregroundRole());
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    UpdateToolTip();
+}
+
+void ElidedLabel::UpdateToolTip() {
+    if (hint_.isEmpty()) {
+        setToolTip(text());
+        return;
+    }
+    setToolTip(IsElided() ? hint_ + QLatin1Char('\n') + text() : hint_);
+}
+
+}  // namespace kelv

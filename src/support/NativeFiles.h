@@ -1,0 +1,81 @@
+#pragma once
+// The only place that talks to the file system. Paths are the program's Windows-1251 texts;
+// each implementation turns them into what its system takes (UTF-8 bytes on POSIX, UTF-16 with
+// the long-path prefix on Windows). NativeFilesPosix.cpp and NativeFilesWin32.cpp: the build
+// picks one.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelv::native {
+
+enum class ReadStatus {
+    Ok,
+    Missing,     // no such file, or a folder on the way is missing
+    NotAFile,    // a folder, a pipe, a device: never read, never waited for
+    TooLarge,    // a regular file of more than the limit's bytes
+    Unreadable,  // no right to read it, or the system failed
+};
+
+// The bytes a small read lands in; buffers kept by the caller save an allocation per read.
+inline constexpr size_t kSmallRead = 65536;
+
+// Reads a regular file whole into `buffer` (grown as needed; the caller may keep it for the
+// next read): its first `length` bytes are the content. A file of at most kSmallRead - 1
+// bytes costs one open, one read and one close; the file's kind and size are asked only when
+// that read came back empty, full or failed.
+ReadStatus ReadFileBytes(std::string_view path, size_t limit, std::string& buffer, size_t& length);
+// The same into a string of its own, holding exactly the content.
+ReadStatus ReadWholeFile(std::string_view path, size_t limit, std::string& bytes);
+
+// Replaces the file's content whole: a temporary file in the same folder (readable by its
+// owner only, see TemporaryNameFor), flushed to the disk, then put in the file's place. An
+// existing file keeps its permissions; a link keeps pointing at it. A folder, a read-only file,
+// a missing folder or any refusal of the system throws FileWriteError and leaves the old file.
+void WriteFileReplacing(std::string_view path, std::string_view bytes);
+// True when an existing file could be opened for writing.
+bool FileIsWritable(std::string_view path);
+
+// The temporary names of WriteFileReplacing: "." + the file's name + TemporaryMarker() + six
+// letters or digits.
+std::string_view TemporaryMarker();
+
+enum class EntryKind {
+    None,
+    Folder,      // a folder, or a link to one
+    File,        // anything else that can be opened by its name: file, pipe, device
+    BrokenLink,  // a link to nothing: no new file can take its name
+};
+EntryKind KindOf(std::string_view path);
+
+// Size of a regular file, opened for reading with every sharing allowed; -1 when it cannot
+// be opened or is no regular file.
+int64_t FileSize(std::string_view path);
+// Seconds since the file was last written, by the system's clock; -1 when unknown.
+int64_t SecondsSinceWritten(std::string_view path);
+
+// Creates one folder; false when it is there already or cannot be made.
+bool MakeFolder(std::string_view path);
+// Creates an empty file that did not exist (never through a link); false when that fails.
+bool CreateNewFile(std::string_view path);
+bool RemoveFile(std::string_view path);
+
+struct FolderEntry {
+    std::string name;  // Windows-1251; a character it cannot hold is "?"
+    bool folder = false;
+};
+// The entries of a folder but "." and "..", in no particular order; empty when it cannot be
+// read.
+std::vector<FolderEntry> ListFolder(std::string_view folder);
+
+// The folder that stands for the root of the path's drive, where the probe of DriveIsWritable
+// is made, ending in a separator; empty when the path names no drive that could be probed.
+std::string ProbeFolder(std::string_view path);
+
+// The separator of folders the system writes.
+char Separator();
+
+}  // namespace kelv::native

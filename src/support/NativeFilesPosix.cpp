@@ -1,0 +1,289 @@
+// The file layer on POSIX systems: paths are UTF-8 bytes, "/" separates folders.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "support/Cp1251.h"
+#include "support/FileError.h"
+#include "support/NativeFiles.h"
+
+namespace kelv::native {
+namespace {
+
+// A path as the system takes it, converted without allocating when it is short ASCII.
+class SystemPath {
+  public:
+    explicit SystemPath(std::string_view path) {
+        bool ascii = path.size() < sizeof buffer_;
+        for (size_t i = 0; ascii && i < path.size(); ++i) {
+            ascii = static_cast<unsigned char>(path[i]) < 0x80;
+        }
+        if (ascii) {
+            std::memcpy(buffer_, path.data(), path.size());
+            buffer_[path.size()] = '\0';
+        } else {
+            copy_ = Cp1251ToUtf8(path);
+            text_ = copy_.c_str();
+        }
+    }
+    SystemPath(const SystemPath&) = delete;
+    SystemPath& operator=(const SystemPath&) = delete;
+    const char* c_str() const { return text_; }
+
+  private:
+    char buffer_[4096];
+    std::string copy_;
+    const char* text_ = buffer_;
+};
+
+// The rest of a file after a first read filled `have` bytes of buffer: read on to the end,
+// refusing what turns out to be more than `limit`.
+ReadStatus ReadRest(int fd, size_t limit, std::string& buffer, size_t have, size_t& length) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return ReadStatus::Unreadable;
+    if (!S_ISREG(st.st_mode)) return ReadStatus::NotAFile;
+    if (static_cast<uint64_t>(st.st_size) > limit) return ReadStatus::TooLarge;
+    // Room for the whole file and one byte more, which tells a file that grew meanwhile.
+    size_t want = static_cast<size_t>(st.st_size) + 1;
+    for (;;) {
+        if (want < 4096) want = 4096;
+        if (buffer.size() < have + want) buffer.resize(have + want);
+        const ssize_t got = read(fd, buffer.data() + have, want);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return ReadStatus::Unreadable;
+        }
+        if (got == 0) break;
+        have += static_cast<size_t>(got);
+        if (have > limit) return ReadStatus::TooLarge;
+        want = static_cast<size_t>(got) < want ? want - static_cast<size_t>(got) : have;
+    }
+    length = have;
+    return ReadStatus::Ok;
+}
+
+ReadStatus ReadOpenFile(int fd, size_t limit, std::string& buffer, size_t& length) {
+    if (buffer.size() < kSmallRead) buffer.resize(kSmallRead);
+    ssize_t got;
+    do {
+        got = read(fd, buffer.data(), kSmallRead);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        // A folder, or a pipe with nothing in it yet (it is open without blocking).
+        if (errno == EISDIR || errno == EAGAIN || errno == EWOULDBLOCK) return ReadStatus::NotAFile;
+        return ReadStatus::Unreadable;
+    }
+    const size_t have = static_cast<size_t>(got);
+    if (have > 0 && have < kSmallRead) {
+        // The common case: the whole of a small file.
+        if (have > limit) return ReadStatus::TooLarge;
+        length = have;
+        return ReadStatus::Ok;
+    }
+    if (have == 0) {
+        // An empty file, or a pipe or a device that gave nothing.
+        struct stat st;
+        if (fstat(fd, &st) != 0) return ReadStatus::Unreadable;
+        if (!S_ISREG(st.st_mode)) return ReadStatus::NotAFile;
+        length = 0;
+        return ReadStatus::Ok;
+    }
+    return ReadRest(fd, limit, buffer, have, length);
+}
+
+// Writes all of bytes; false on an error of the system.
+bool WriteAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+constexpr char kTemporaryMarker[] = ".kelvtmp-";
+
+}  // namespace
+
+ReadStatus ReadFileBytes(std::string_view path, size_t limit, std::string& buffer, size_t& length) {
+    length = 0;
+    const SystemPath name(path);
+    // O_NONBLOCK: a pipe in place of the file gives nothing instead of a wait.
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable;
+    }
+    const ReadStatus status = ReadOpenFile(fd, limit, buffer, length);
+    close(fd);
+    if (status != ReadStatus::Ok) length = 0;
+    return status;
+}
+
+ReadStatus ReadWholeFile(std::string_view path, size_t limit, std::string& bytes) {
+    size_t length = 0;
+    const ReadStatus status = ReadFileBytes(path, limit, bytes, length);
+    bytes.resize(length);
+    if (bytes.capacity() > 2 * length + 4096) bytes.shrink_to_fit();
+    return status;
+}
+
+void WriteFileReplacing(std::string_view path, std::string_view bytes) {
+    const std::string pathText(path);
+    std::string target = Cp1251ToUtf8(path);
+    if (target.empty() || target.back() == '/') throw FileWriteError(pathText);
+
+    // A link is followed to the file it names, so that the link itself stays.
+    struct stat st;
+    bool exists = false;
+    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = realpath(target.c_str(), nullptr)) {
+            target = real;
+            free(real);
+        }
+    }
+    if (stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) throw FileWriteError(pathText);
+        // A read-only file is refused, as the system refuses to open it for writing.
+        if (access(target.c_str(), W_OK) != 0) throw FileWriteError(pathText);
+        exists = true;
+    }
+
+    const size_t slash = target.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+    // The temporary name stays within the length limit of a file name.
+    std::string temp = folder + "." + leaf.substr(0, 200) + kTemporaryMarker + "XXXXXX";
+    // Created readable by its owner only, whatever the process's umask.
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) throw FileWriteError(pathText);
+
+    bool ok = true;
+    if (exists) {
+        if (fchmod(fd, st.st_mode & 07777) != 0) ok = false;
+        if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // Another owner cannot be kept by an ordinary user; the mode still is.
+        }
+    } else if (fchmod(fd, 0600) != 0) {
+        ok = false;
+    }
+    if (ok) ok = WriteAll(fd, bytes);
+    if (ok && fsync(fd) != 0) ok = false;
+    if (close(fd) != 0) ok = false;
+    if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) {
+        unlink(temp.c_str());
+        throw FileWriteError(pathText);
+    }
+}
+
+bool FileIsWritable(std::string_view path) {
+    const SystemPath name(path);
+    return access(name.c_str(), W_OK) == 0;
+}
+
+std::string_view TemporaryMarker() {
+    return kTemporaryMarker;
+}
+
+EntryKind KindOf(std::string_view path) {
+    const SystemPath name(path);
+    struct stat st;
+    if (stat(name.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::File;
+    return lstat(name.c_str(), &st) == 0 ? EntryKind::BrokenLink : EntryKind::None;
+}
+
+int64_t FileSize(std::string_view path) {
+    const SystemPath name(path);
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st;
+    int64_t size = -1;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) size = static_cast<int64_t>(st.st_size);
+    close(fd);
+    return size;
+}
+
+int64_t SecondsSinceWritten(std::string_view path) {
+    const SystemPath name(path);
+    struct stat st;
+    if (lstat(name.c_str(), &st) != 0) return -1;
+    const time_t now = time(nullptr);
+    return now >= st.st_mtime ? static_cast<int64_t>(now - st.st_mtime) : 0;
+}
+
+bool MakeFolder(std::string_view path) {
+    const SystemPath name(path);
+    return mkdir(name.c_str(), 0777) == 0;
+}
+
+bool CreateNewFile(std::string_view path) {
+    const SystemPath name(path);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+bool RemoveFile(std::string_view path) {
+    const SystemPath name(path);
+    return unlink(name.c_str()) == 0;
+}
+
+std::vector<FolderEntry> ListFolder(std::string_view folder) {
+    std::vector<FolderEntry> entries;
+    std::string base = Cp1251ToUtf8(folder);
+    if (!base.empty() && base.back() != '/') base += '/';
+    DIR* dir = opendir(base.empty() ? "." : base.c_str());
+    if (!dir) return entries;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view raw = entry->d_name;
+        if (raw == "." || raw == "..") continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            const std::string full = base + entry->d_name;
+            isFolder = stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        }
+        entries.push_back({Utf8ToCp1251(raw), isFolder});
+    }
+    closedir(dir);
+    return entries;
+}
+
+std::string ProbeFolder(std::string_view path) {
+    // The nearest existing folder at or above the path's folder: a Linux user cannot write
+    // to "/", so the top of the path is the nearest folder that exists.
+    const size_t slash = path.rfind('/');
+    std::string folder(slash == std::string_view::npos ? std::string_view()
+                                                       : path.substr(0, slash));
+    const bool absolute = !path.empty() && path[0] == '/';
+    for (;;) {
+        while (!folder.empty() && folder.back() == '/') folder.pop_back();
+        const std::string candidate = folder.empty() ? (absolute ? "/" : ".") : folder;
+        if (KindOf(candidate) == EntryKind::Folder) {
+            return candidate == "/" ? candidate : candidate + "/";
+        }
+        if (folder.empty()) return std::string();
+        const size_t up = folder.rfind('/');
+        folder.resize(up == std::string::npos ? 0 : up);
+    }
+}
+
+char Separator() {
+    return '/';
+}
+
+}  // namespace kelv::native
