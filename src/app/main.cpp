@@ -27,6 +27,7 @@
 #include "app/ProgramFolder.h"
 #include "app/ProgramOptions.h"
 #include "app/QtDialogs.h"
+#include "app/QtTranslation.h"
 #include "app/StartUp.h"
 #include "scheduler/Protocol.h"
 #include "support/Cp1251.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
         application = std::make_unique<kelv::KelvApplication>(argc, argv);
     }
     kelv::KelvApplication& app = *application;
+    kelv::InstallQtRussian(app);
     std::unique_ptr<kelv::Dialogs> dialogs;
     kelv::QtDialogs* desktopDialogs = nullptr;
     if (headless) {

@@ -14,6 +14,7 @@
 
 #include "scheduler/Launcher.h"
 #include "scheduler/RunWatch.h"
+#include "scheduler/WineStart.h"
 
 class QLabel;
 class QLineEdit;
@@ -65,6 +66,10 @@ class LaunchPage : public QWidget {
     // The program closes: the runs still going get their history line.
     void CloseRuns();
     const RunWatch& Runs() const { return *runs_; }
+    // Where the wine settings of page 4 are read at each launch; without, no wine.
+    void SetWineSettings(std::function<WineSettings()> settings) {
+        wineSettings_ = std::move(settings);
+    }
 
     bool IsScanning() const;
     bool IsWaiting() const;
@@ -97,6 +102,7 @@ class LaunchPage : public QWidget {
     LaunchPageDeps deps_;
     StartProgram start_;
     std::unique_ptr<RunWatch> runs_;
+    std::function<WineSettings()> wineSettings_;
 
     QFrame* panel9_ = nullptr;
     QToolButton* speedButton7_ = nullptr;
