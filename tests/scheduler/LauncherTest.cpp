@@ -282,7 +282,7 @@ TEST(LaunchTaskDamaged, AFileOverTheBoundStartsNothingAndWritesNothing) {
         const std::string bytes = ReadFile(big) + std::string(kIniFileLimit, ';');
         WriteFile(big, bytes);
         int starts = 0;
-        const LaunchResult result = LaunchTask({"/opt/1c/1cv7s", profile, "line"}, protocol,
+        const LaunchResult result = LaunchTask({"/opt/1c/1cv7s", profile, "line", "", ""}, protocol,
                                                dialogs, [&](const ProcessSpec&) {
                                                    return ++starts, StartOutcome{true, 0, 1};
                                                });
