@@ -3,9 +3,9 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/Clock.h"
+#include "scheduler/HistorySummary.h"
 #include "scheduler/Protocol.h"
 #include "scheduler/RunHistory.h"
 #include "support/Cp1251.h"
@@ -13,14 +13,6 @@
 #include "tasks/TaskProfile.h"
 
 namespace kelv {
-
-std::string DurationText(int64_t seconds) {
-    if (seconds < 0) seconds = 0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-    return text;
-}
 
 RunWatch::RunWatch(std::string programDir, Protocol& protocol, std::function<RunLimits()> limits,
                    ProcessControl control)
@@ -84,7 +76,8 @@ void RunWatch::Reap(Run& run, const Moment& now) {
     run.endedMoment = now;
     run.endedAt = SecondsOfMoment(now);
     protocol_.Append(Ru("Завершение 1С : код ") + std::to_string(run.exit->code) +
-                     Ru(", длительность ") + DurationText(run.endedAt - run.startedAt) + "  " +
+                     Ru(", длительность ") +
+                     DurationText(std::max<int64_t>(run.endedAt - run.startedAt, 0)) + "  " +
                      FileNameOf(run.what.profilePath));
     protocol_.Save();
 }

@@ -44,9 +44,6 @@ enum class WaitVerdict {
     TimeLimit,   // the configurator ran past the time limit and is being stopped
 };
 
-// "HH:MM:SS" of a duration (hours may pass 99).
-std::string DurationText(int64_t seconds);
-
 class RunWatch {
   public:
     RunWatch(std::string programDir, Protocol& protocol, std::function<RunLimits()> limits,

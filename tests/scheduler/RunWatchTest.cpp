@@ -286,13 +286,5 @@ TEST_F(RunWatchTest, ARunWithoutAProcessIsNotWatched) {
     EXPECT_EQ(watch.WaitedRun(), WaitVerdict::Going);
 }
 
-TEST(DurationText, HoursMinutesSeconds) {
-    EXPECT_EQ(DurationText(0), "00:00:00");
-    EXPECT_EQ(DurationText(59), "00:00:59");
-    EXPECT_EQ(DurationText(3600 + 61), "01:01:01");
-    EXPECT_EQ(DurationText(100 * 3600), "100:00:00");
-    EXPECT_EQ(DurationText(-5), "00:00:00");
-}
-
 }  // namespace
 }  // namespace kelv::test
