@@ -11,8 +11,10 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <stdexcept>
@@ -55,7 +57,7 @@ std::vector<std::string> ToolEnvironment() {
 // output to `outFd` (or /dev/null when negative) and, when `extraFd` is not negative, that
 // descriptor as descriptor 3; `added` entries replace those of the same name.
 pid_t Spawn(const std::vector<std::string>& argv, int outFd, int extraFd = -1,
-            const std::vector<std::string>& added = {}) {
+            const std::vector<std::string>& added = {}, const std::string& errorPath = {}) {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -77,7 +79,9 @@ pid_t Spawn(const std::vector<std::string>& argv, int outFd, int extraFd = -1,
         posix_spawn_file_actions_adddup2(&actions, outFd, 1);
     else
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2,
+                                     errorPath.empty() ? "/dev/null" : errorPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (extraFd >= 0) posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
     pid_t pid = -1;
     const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
@@ -170,18 +174,43 @@ void XDesktop::Start() {
     }
     display_ = ":" + number.substr(0, number.find('\n'));
     setenv("DISPLAY", display_.c_str(), 1);
-    windowManager_ = Spawn({"openbox"}, -1);
-    // The window manager is up once it names its check window on the root.
-    const bool managed = ProcessEventsUntil(
-        [this] {
-            return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
-                   std::string::npos;
-        },
-        30);
-    if (!managed) {
-        Stop();
-        throw std::runtime_error("openbox did not come up on " + display_);
+    StartWindowManager();
+}
+
+void XDesktop::StartWindowManager() {
+    // Its own folders for the window manager's log and session files, which it would
+    // otherwise share with every other one of the user's.
+    char name[] = "/tmp/kelv-desktop-XXXXXX";
+    if (!mkdtemp(name)) throw std::runtime_error("cannot make a folder for openbox");
+    home_ = name;
+    const std::vector<std::string> environment = {"XDG_CACHE_HOME=" + home_ + "/cache",
+                                                  "XDG_CONFIG_HOME=" + home_ + "/config",
+                                                  "XDG_DATA_HOME=" + home_ + "/data"};
+    const std::string log = home_ + "/openbox.err";
+    std::string said;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        windowManager_ = Spawn({"openbox", "--sm-disable"}, -1, -1, environment, log);
+        // Up once it names its check window on the root; a start that ends is tried again.
+        bool ended = false;
+        const bool managed = ProcessEventsUntil(
+            [this, &ended] {
+                if (waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) ended = true;
+                return ended ||
+                       Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
+                           std::string::npos;
+            },
+            30);
+        if (managed && !ended) return;
+        if (ended) windowManager_ = -1;
+        if (FILE* file = std::fopen(log.c_str(), "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, file)) said += line;
+            std::fclose(file);
+        }
+        if (!ended) break;
     }
+    Stop();
+    throw std::runtime_error("openbox did not come up on " + display_ + ": " + said);
 }
 
 void XDesktop::Stop() {
@@ -189,6 +218,11 @@ void XDesktop::Stop() {
     pending_.clear();
     StopProcess(windowManager_);
     StopProcess(server_);
+    if (!home_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(home_, ignored);
+        home_.clear();
+    }
 }
 
 std::string XDesktop::Run(const std::vector<std::string>& argv) const {

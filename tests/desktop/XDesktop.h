@@ -67,11 +67,13 @@ class XDesktop {
   private:
     XDesktop();
     void Start();
+    void StartWindowManager();
     void Stop();
 
     std::string display_;
     pid_t server_ = -1;
     pid_t windowManager_ = -1;
+    std::string home_;  // the window manager's own folders
     std::vector<pid_t> pending_;
 };
 
