@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 #include "support/Cp1251.h"
 #include "support/Files.h"
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QTextCursor>
 
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 #include "scheduler/Protocol.h"
 
 namespace kelv {
