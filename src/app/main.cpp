@@ -60,6 +60,13 @@ void PrintToStdout(const std::string& cp1251Line, bool journal) {
     Print(stdout, kelv::StandardOutputLine(kelv::Cp1251ToUtf8(cp1251Line), journal));
 }
 
+// Headless, a refused start names the lock and the copy that holds it after the message.
+int RefusedStart(bool headless, const kelv::InstanceRefusal& refusal) {
+    const std::string detail = kelv::RefusalDetailLine(refusal);
+    if (headless && !detail.empty()) Print(stderr, detail + "\n");
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,7 +126,9 @@ int main(int argc, char** argv) {
 
     const std::string executablePath = QCoreApplication::applicationFilePath().toStdString();
     const std::string executableName = executablePath.substr(executablePath.rfind('/') + 1);
-    if (!kelv::CheckSingleInstance(true, kelv::Utf8ToCp1251(executableName), *dialogs)) return 1;
+    kelv::InstanceRefusal refusal;
+    if (!kelv::CheckSingleInstance(true, kelv::Utf8ToCp1251(executableName), *dialogs, &refusal))
+        return RefusedStart(headless, refusal);
 
     // The taskbar shows the main window's caption, "Запуск 1С в пакетном режиме". The
     // application's display name stays unset: the toolkit would append it to the caption of
@@ -141,6 +150,9 @@ int main(int argc, char** argv) {
         dialogs->ShowError(folder.error);
         return 1;
     }
+    if (!kelv::CheckFolderInstance(true, kelv::Utf8ToCp1251(executableName), folder.path, *dialogs,
+                                   &refusal))
+        return RefusedStart(headless, refusal);
     kelv::TForm1 window(folder.path, *dialogs);
     if (desktopDialogs) desktopDialogs->SetParent(&window);
     if (headless) {

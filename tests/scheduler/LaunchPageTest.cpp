@@ -429,6 +429,34 @@ TEST_F(LaunchPageTest, ABatchFileThatRefusesTheNewNamesIsPassedOver) {
     EXPECT_TRUE(Timer2().isActive());
 }
 
+TEST_F(LaunchPageTest, UnderWineAPathWithoutANativeFileIsNamedOnceAndPassedOver) {
+    // A prefix with c: alone; task a names its batch file on d:, which has no link.
+    const std::string prefix = folder / "prefix";
+    std::filesystem::create_directories(prefix + "/dosdevices");
+    std::filesystem::create_directory_symlink(folder.path(), prefix + "/dosdevices/c:");
+    std::filesystem::create_directories(folder / "TASK");
+    WriteFile(folder / "1cv7s.exe", "MZ");
+    ProfileSpec onD = At("10:00");
+    onD.prmFile = "D:\\PRM\\a.prm";
+    WriteProfile(folder / "TASK/a.ini", onD);
+    files.push_back(folder / "TASK/a.ini");
+    AddTask("b", At("10:00"));
+    edit.setText("C:\\1cv7s.exe");
+    Page().SetWineSettings([&] { return WineSettings{"/usr/bin/wine", prefix}; });
+    StartScanningAt("31.03.2003 10:00:00");
+    Page().Timer2Timer();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_THAT(started[0], StartsWith("/usr/bin/wine C:\\1cv7s.exe CONFIG"));
+    EXPECT_THAT(started[0], HasSubstr("/@C:\\PRM\\b.prm"));
+    clock.set("31.03.2003 10:01:00");
+    Page().Timer2Timer();
+    const auto lines = Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Error !  Путь не найден под wine : D:\\PRM\\a.prm  (задание : " +
+                             files[0] + ")"),
+              1);
+}
+
 TEST_F(LaunchPageTest, DamagedBatchFilesNeverStopTheScheduler) {
     for (const char* name : {"garbage", "empty", "dangling", "huge", "good"})
         AddTask(name, At("10:00"));

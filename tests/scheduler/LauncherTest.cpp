@@ -169,7 +169,7 @@ class LaunchTaskTest : public ::testing::Test {
 
     LaunchResult Launch(const std::string& configurator, bool startSucceeds) {
         return LaunchTask(
-            {configurator, profile, Ru("Склад -> Пн-10:00  {{a.ini}}")}, protocol, dialogs,
+            {configurator, profile, Ru("Склад -> Пн-10:00  {{a.ini}}"), "", ""}, protocol, dialogs,
             [&](const ProcessSpec& spec) {
                 started.push_back(spec.arguments);
                 return StartOutcome{startSucceeds, startSucceeds ? 0 : 2, startSucceeds ? 4242 : 0};
@@ -282,7 +282,7 @@ TEST(LaunchTaskDamaged, AFileOverTheBoundStartsNothingAndWritesNothing) {
         const std::string bytes = ReadFile(big) + std::string(kIniFileLimit, ';');
         WriteFile(big, bytes);
         int starts = 0;
-        const LaunchResult result = LaunchTask({"/opt/1c/1cv7s", profile, "line"}, protocol,
+        const LaunchResult result = LaunchTask({"/opt/1c/1cv7s", profile, "line", "", ""}, protocol,
                                                dialogs, [&](const ProcessSpec&) {
                                                    return ++starts, StartOutcome{true, 0, 1};
                                                });
