@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev
   faketime fonts-dejavu-core
   libinih-dev
+  qt6-translations-l10n
+  xvfb openbox xdotool x11-utils
+  imagemagick
 )
 
 missing=()

@@ -27,6 +27,7 @@
 #include "support/Cp1251.h"
 #include "support/DateTime.h"
 #include "support/Files.h"
+#include "support/Text.h"
 #include "tasks/ui/TaskEditorPage.h"
 
 namespace kelv {
@@ -64,6 +65,10 @@ TForm1::TForm1(std::string programDir, Dialogs& dialogs, QWidget* parent)
         new LaunchPage(LaunchPageDeps{programDir_, *protocol_, dialogs_, settingsPage_->Edit1Cexe(),
                                       [this] { return taskEditorPage().ProfilePaths(); }},
                        tn1_);
+    launchPage_->SetWineSettings([this] {
+        return WineSettings{TrimmedCopy(FromQt(settingsPage_->EditWine().text())),
+                            TrimmedCopy(FromQt(settingsPage_->EditWinePrefix().text()))};
+    });
     taskEditorPage_ =
         new TaskEditorPage(TaskEditorDeps{programDir_, dialogs_, settingsPage_->Edit1Cexe()}, tn1_);
     prmEditorPage_ = new PrmEditorPage(PrmEditorDeps{programDir_, dialogs_}, tn1_);

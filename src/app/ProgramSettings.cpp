@@ -29,7 +29,8 @@ struct Entry {
 void WriteEntries(const std::string& file, const std::vector<Entry>& entries) {
     if (!DriveIsWritable(file)) return;
     std::string content;
-    if (FileExists(file) && !ReadWholeFile(file, content)) throw FileWriteError(file);
+    if (FileExists(file) && !ReadWholeFile(file, content, kIniFileLimit))
+        throw FileWriteError(file);
     for (const auto& e : entries)
         content = IniSetValue(content, e.section, e.key, TrimmedCopy(e.value));
     WriteFileAtomically(file, content);

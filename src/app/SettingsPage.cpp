@@ -23,8 +23,7 @@
 namespace kelv {
 namespace {
 
-constexpr uint16_t kShowNormal = 5;  // SW_SHOW
-constexpr int kAllFilesFilter = 7;   // "Все файлы" of OD1: wine has no extension
+constexpr int kAllFilesFilter = 7;  // "Все файлы" of OD1: wine has no extension
 
 QString R(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -207,7 +206,16 @@ void SettingsPage::Button1Click() {
     const std::string init = TrimEdit(*editInit1C_);
     const std::string prm = TrimEdit(*editPrmTest_);
     if (exe.empty()) return;
-    RunCommandLine(true, TestRunCommandLine(exe, init, prm), kShowNormal, dialogs_);
+    const WineSettings wine{TrimmedCopy(FromQt(editWine_->text())),
+                            TrimmedCopy(FromQt(editWinePrefix_->text()))};
+    const TestRunStart start = TestRunProcess(exe, init, prm, wine);
+    if (!start.unresolvedPath.empty()) {
+        dialogs_.Beep(BeepKind::Error);
+        dialogs_.ShowError(Ru("ОШИБКА ЗАПУСКА : путь не найден под wine : ") +
+                           start.unresolvedPath);
+        return;
+    }
+    RunProcess(true, start.process, start.startedLine, dialogs_);
 }
 
 }  // namespace kelv

@@ -28,6 +28,7 @@
 #include "app/ProgramIcon.h"
 #include "app/ProgramOptions.h"
 #include "app/QtDialogs.h"
+#include "app/QtTranslation.h"
 #include "app/StartUp.h"
 #include "scheduler/Protocol.h"
 #include "support/Cp1251.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
         application = std::make_unique<kelv::KelvApplication>(argc, argv);
     }
     kelv::KelvApplication& app = *application;
+    kelv::InstallQtRussian(app);
     // The window's icon is the one of the desktop menu (nothing is painted headless).
     if (!headless) app.setWindowIcon(kelv::ProgramIcon());
     std::unique_ptr<kelv::Dialogs> dialogs;

@@ -1,10 +1,15 @@
 #include "scheduler/Launcher.h"
 
+#include <cerrno>
+#include <optional>
+
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/ProcessStart.h"
+#include "platform/WinePaths.h"
 #include "prm/PrmFile.h"
 #include "scheduler/Protocol.h"
+#include "scheduler/WineStart.h"
 #include "support/CommandLineMask.h"
 #include "support/Cp1251.h"
 #include "support/FileError.h"
@@ -47,34 +52,77 @@ OutputPaths ReadOutputPaths(const std::string& prmPath, IniFileState* state) {
 namespace {
 
 OutputPaths RenewReadPaths(const std::string& prmPath, OutputPaths paths, bool insertDate,
-                           const std::string& prefix, const std::string& dateText) {
-    if (!insertDate) return paths;
+                           const std::string& prefix, const std::string& dateText,
+                           const WinePaths* wine) {
+    // Under wine the configurator is given the Windows form of every path.
+    auto windowsForm = [wine](const std::string& path) {
+        if (!wine || path.empty()) return path;
+        return wine->ToWindows(path).value_or(path);
+    };
+    if (!insertDate) {
+        for (const auto& k : kOutputKeys) {
+            std::string& path = paths.*k.member;
+            const std::string windows = windowsForm(path);
+            if (windows == path) continue;
+            path = windows;
+            prm::WriteFileNameValue(prmPath, k.section, k.key, path);
+        }
+        return paths;
+    }
     const std::string names[] = {UnloadArchiveFileName(prefix, dateText),
                                  CopyArchiveFileName(prefix, dateText),
                                  ConfigLogFileName(prefix, dateText)};
     for (size_t i = 0; i < 3; ++i) {
         const auto& k = kOutputKeys[i];
         std::string& path = paths.*k.member;
-        path = TrimmedCopy(FolderPart(path) + names[i]);
+        path = TrimmedCopy(windowsForm(FolderPart(path)) + names[i]);
         prm::WriteFileNameValue(prmPath, k.section, k.key, path);
     }
     return paths;
 }
 
+LaunchResult PathNotFound(LaunchResult result, const std::string& path) {
+    result.outcome = LaunchOutcome::PathNotFound;
+    result.unresolvedPath = path;
+    return result;
+}
+
 }  // namespace
 
 OutputPaths RenewOutputPaths(const std::string& prmPath, bool insertDate, const std::string& prefix,
-                             const std::string& dateText) {
-    return RenewReadPaths(prmPath, ReadOutputPaths(prmPath), insertDate, prefix, dateText);
+                             const std::string& dateText, const WinePaths* wine) {
+    return RenewReadPaths(prmPath, ReadOutputPaths(prmPath), insertDate, prefix, dateText, wine);
 }
 
-void AvoidExistingOutputFiles(const std::string& prmPath, OutputPaths& paths) {
+void AvoidExistingOutputFiles(const std::string& prmPath, OutputPaths& paths,
+                              const WinePaths* wine) {
+    auto taken = [wine](const std::string& name) {
+        const std::optional<std::string> native = wine ? wine->ToNative(name) : name;
+        return native && FileExists(*native);
+    };
     for (const auto& k : kOutputKeys) {
         std::string& path = paths.*k.member;
-        if (path.empty() || !FileExists(path)) continue;
-        path = UniqueFileName(path);
+        if (path.empty() || !taken(path)) continue;
+        path = wine ? UniqueFileName(path, taken) : UniqueFileName(path);
         prm::WriteFileNameValue(prmPath, k.section, k.key, path);
     }
+}
+
+std::optional<OutputPaths> NativeOutputPaths(const OutputPaths& paths, const WinePaths* wine,
+                                             std::string& unresolved) {
+    if (!wine) return paths;
+    OutputPaths native;
+    for (const auto& k : kOutputKeys) {
+        const std::string& path = paths.*k.member;
+        if (path.empty()) continue;
+        const std::optional<std::string> file = wine->ToNative(path);
+        if (!file) {
+            unresolved = path;
+            return std::nullopt;
+        }
+        native.*k.member = *file;
+    }
+    return native;
 }
 
 std::string BuildLaunchCommandLine(const std::string& configuratorPath,
@@ -89,7 +137,8 @@ std::vector<std::string> LaunchBlockLines(const Moment& now, const std::string& 
                                           const std::string& maskedCommandLine,
                                           const std::string& profilePath,
                                           const std::string& prmPath, const OutputPaths& paths,
-                                          int32_t controlMode) {
+                                          int32_t controlMode, const OutputPaths* watched) {
+    const OutputPaths& w = watched ? *watched : paths;
     std::vector<std::string> lines = {
         Ru("======= <Запуск_процесса> ======="),
         Ru("Начало: ") + DateTimeStamp(now),
@@ -105,21 +154,21 @@ std::vector<std::string> LaunchBlockLines(const Moment& now, const std::string& 
     if (controlMode <= 0)
         lines.push_back(Ru("    Без контроля"));
     else if (controlMode == 1)
-        lines.push_back(Ru("    Файл НЕнулевой длины : ") + paths.unload);
+        lines.push_back(Ru("    Файл НЕнулевой длины : ") + w.unload);
     else if (controlMode == 2)
-        lines.push_back(Ru("    Файл НЕнулевой длины : ") + paths.copy);
+        lines.push_back(Ru("    Файл НЕнулевой длины : ") + w.copy);
     else if (controlMode == 3)
-        lines.push_back(Ru("    Один из файлов НЕнулевой длины : <") + paths.unload +
-                        Ru(">  ИЛИ  <") + paths.copy + ">");
+        lines.push_back(Ru("    Один из файлов НЕнулевой длины : <") + w.unload + Ru(">  ИЛИ  <") +
+                        w.copy + ">");
     else if (controlMode == 4)
-        lines.push_back(Ru("    Оба файла НЕнулевой длины : <") + paths.unload + Ru(">  И  <") +
-                        paths.copy + ">");
+        lines.push_back(Ru("    Оба файла НЕнулевой длины : <") + w.unload + Ru(">  И  <") +
+                        w.copy + ">");
     lines.push_back(std::string(34, '.'));
     return lines;
 }
 
-ProcessSpec LaunchProcessSpec(const LaunchRequest& /*request*/, const std::string& commandLine) {
-    return ProcessSpec{SplitCommandLine(commandLine), {}};
+ProcessSpec LaunchProcessSpec(const LaunchRequest& request, const std::string& commandLine) {
+    return ConfiguratorProcess({request.wine, request.winePrefix}, commandLine);
 }
 
 LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialogs& dialogs,
@@ -129,31 +178,63 @@ LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialog
     const std::string& initString = settings.initString;
     const std::string& prmPath = settings.prmFile;
 
+    std::optional<WinePaths> winePaths;
+    if (!request.wine.empty()) winePaths.emplace(request.winePrefix);
+    const WinePaths* wine = winePaths ? &*winePaths : nullptr;
+
     LaunchResult result;
-    IniFileState prmState = IniFileState::Missing;
-    OutputPaths stored = ReadOutputPaths(prmPath, &prmState);
     // A file far larger than any profile or batch file is damaged: nothing of it is used.
-    if (settings.state == IniFileState::TooLarge || prmState == IniFileState::TooLarge) {
+    auto damaged = [&](const std::string& file) {
         result.outcome = LaunchOutcome::Damaged;
-        result.damagedFile = settings.state == IniFileState::TooLarge ? profilePath : prmPath;
+        result.damagedFile = file;
         return result;
+    };
+    if (settings.state == IniFileState::TooLarge) return damaged(profilePath);
+    // The batch file as this program opens it, and as the configurator is given it.
+    std::string prmNative = prmPath;
+    std::string prmGiven = prmPath;
+    if (wine && !prmPath.empty()) {
+        const std::optional<std::string> native = wine->ToNative(prmPath);
+        if (!native) return PathNotFound(result, prmPath);
+        prmNative = *native;
+        const std::optional<std::string> given = wine->ToWindows(prmNative);
+        if (!given) return PathNotFound(result, prmPath);
+        prmGiven = *given;
     }
-    result.paths = RenewReadPaths(prmPath, std::move(stored), settings.insertDate, settings.prefix,
-                                  ShortDateText(Now()));
+    IniFileState prmState = IniFileState::Missing;
+    OutputPaths stored = ReadOutputPaths(prmNative, &prmState);
+    if (prmState == IniFileState::TooLarge) return damaged(prmPath);
+    OutputPaths written = RenewReadPaths(prmNative, std::move(stored), settings.insertDate,
+                                         settings.prefix, ShortDateText(Now()), wine);
+    result.paths = written;
     result.controlMode = settings.controlMode;
     if (request.configuratorPath.empty() || prmPath.empty()) return result;
+    std::optional<std::string> configuratorFile = request.configuratorPath;
+    if (wine) {
+        configuratorFile = wine->ToNative(request.configuratorPath);
+        if (!configuratorFile) return PathNotFound(result, request.configuratorPath);
+    }
 
-    AvoidExistingOutputFiles(prmPath, result.paths);
+    AvoidExistingOutputFiles(prmNative, written, wine);
+    std::string unresolved;
+    const std::optional<OutputPaths> watched = NativeOutputPaths(written, wine, unresolved);
+    if (!watched) return PathNotFound(result, unresolved);
+    result.paths = *watched;
     const std::string commandLine =
-        BuildLaunchCommandLine(request.configuratorPath, initString, prmPath);
+        BuildLaunchCommandLine(request.configuratorPath, initString, prmGiven);
+    const std::string startedLine =
+        StartedCommandLine({request.wine, request.winePrefix}, commandLine);
     for (const auto& line : LaunchBlockLines(
-             Now(), request.lineText, MaskPasswordArguments(commandLine, SplitCommandLine),
-             profilePath, prmPath, result.paths, result.controlMode))
+             Now(), request.lineText, MaskPasswordArguments(startedLine, SplitCommandLine),
+             profilePath, prmGiven, written, result.controlMode, &result.paths))
         protocol.Append(line);
     protocol.Save();
     dialogs.Beep(BeepKind::Ok);
 
-    const StartOutcome started = start(LaunchProcessSpec(request, commandLine));
+    // Wine itself would start and then fail on a configurator that is not there.
+    const StartOutcome started = wine && !FileExists(*configuratorFile)
+                                     ? StartOutcome{false, ENOENT, 0}
+                                     : start(LaunchProcessSpec(request, commandLine));
     if (!started.started) {
         protocol.Append(Ru("Error !  Неудачный запуск 1С по системным причинам"));
         result.outcome = LaunchOutcome::StartFailed;

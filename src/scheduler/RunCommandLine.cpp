@@ -10,7 +10,12 @@ namespace kelv {
 
 bool RunCommandLine(bool showError, const std::string& commandLine, uint16_t /*showMode*/,
                     Dialogs& dialogs) {
-    const StartOutcome outcome = StartProcess({SplitCommandLine(commandLine), {}});
+    return RunProcess(showError, {SplitCommandLine(commandLine), {}}, commandLine, dialogs);
+}
+
+bool RunProcess(bool showError, const ProcessSpec& spec, const std::string& shownLine,
+                Dialogs& dialogs) {
+    const StartOutcome outcome = StartProcess(spec);
     if (outcome.started) {
         // Nobody waits for this run; the fast timer's ticks reap it.
         ReapLater(outcome.processId);
@@ -19,8 +24,8 @@ bool RunCommandLine(bool showError, const std::string& commandLine, uint16_t /*s
     if (showError) {
         dialogs.Beep(BeepKind::Error);
         dialogs.ShowError(Ru("ОШИБКА ЗАПУСКА : ") +
-                          MaskPasswordArguments(commandLine, SplitCommandLine) +
-                          Ru("  (КодОшибки=") + std::to_string(outcome.errorCode) + ")");
+                          MaskPasswordArguments(shownLine, SplitCommandLine) + Ru("  (КодОшибки=") +
+                          std::to_string(outcome.errorCode) + ")");
     }
     return false;
 }

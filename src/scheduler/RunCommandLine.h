@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ProcessStart.h"
+
 namespace kelv {
 
 class Dialogs;
@@ -13,5 +15,10 @@ class Dialogs;
 // show mode has no meaning on this platform and is ignored. The line is never cut short.
 bool RunCommandLine(bool showError, const std::string& commandLine, uint16_t showMode,
                     Dialogs& dialogs);
+
+// The same for a program and its arguments given whole; `shownLine` is the command line that
+// the error box shows (masked), `spec` what is started.
+bool RunProcess(bool showError, const ProcessSpec& spec, const std::string& shownLine,
+                Dialogs& dialogs);
 
 }  // namespace kelv

@@ -79,6 +79,11 @@ std::string UniqueFileName(std::string_view fileName) {
     return UniqueName(fileName, NameTaken);
 }
 
+std::string UniqueFileName(std::string_view fileName,
+                           const std::function<bool(const std::string&)>& taken) {
+    return UniqueName(fileName, taken);
+}
+
 int64_t FileSizeOf(std::string_view fileName) {
     return native::FileSize(fileName);
 }

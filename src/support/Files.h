@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ std::string SafeFileName(std::string_view text);
 // The name itself when no file has it, else the first free "base-N.ext" in the same folder
 // (the folder part as FolderPart cuts it).
 std::string UniqueFileName(std::string_view fileName);
+// The same numbering with `taken` telling which names are taken: for names of another form.
+std::string UniqueFileName(std::string_view fileName,
+                           const std::function<bool(const std::string&)>& taken);
 // Size in bytes, or -1 when the file is missing or cannot be opened for reading.
 int64_t FileSizeOf(std::string_view fileName);
 // Creates each missing folder of the chain.

@@ -59,6 +59,29 @@ std::string IniValue(const std::string& file, const char* section, const char* k
     return Cp1251ToUtf8(IniReadStr(Utf8ToCp1251(file), section, key, "<missing>"));
 }
 
+TEST(MainWindowStart, RemovesOurOldTemporaryFilesFromItsFolders) {
+    ProgramFixture p;
+    std::filesystem::create_directories(p.folder / "TASK");
+    std::filesystem::create_directories(p.folder / "PRM");
+    std::filesystem::create_directories(p.folder / "ZIP");
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    const std::string ours = ".a.ini.kelvtmp-Ab12Cd";
+    std::vector<std::string> removed, kept;
+    for (const char* folder : {"", "TASK/", "PRM/"}) removed.push_back(p.folder / (folder + ours));
+    kept.push_back(p.folder / ("ZIP/" + ours));  // not a folder the program writes INI files to
+    kept.push_back(p.folder / "TASK/.a.ini.Ab12Cd");  // not our name
+    for (const auto& path : removed) WriteFile(path, "/Psecret");
+    for (const auto& path : kept) WriteFile(path, "x");
+    for (const auto& path : removed) std::filesystem::last_write_time(path, longAgo);
+    for (const auto& path : kept) std::filesystem::last_write_time(path, longAgo);
+    const std::string young = p.folder / ("TASK/.b.ini.kelvtmp-Ab12Cd");
+    WriteFile(young, "x");
+    p.start();
+    for (const auto& path : removed) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const auto& path : kept) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_TRUE(std::filesystem::exists(young));
+}
+
 TEST(MainWindow, FirstStartInAnEmptyFolder) {
     ProgramFixture p;
     TForm1& w = p.create();

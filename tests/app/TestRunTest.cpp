@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <QLineEdit>
+#include <filesystem>
 
 #include "ChildProcess.h"
 #include "app/TestRun.h"
@@ -112,6 +113,51 @@ TEST_F(TestRunWindow, PickersUseTheirFilterAndKeepTheEditOnCancel) {
     EXPECT_THAT(p.dialogs.openFileNames, ElementsAre("/opt/1cv7s", "/p/x.prm"));
     EXPECT_EQ(control<QLineEdit>(*w, "Edit1Cexe").text(), "  /opt/1cv7s  ");
     EXPECT_EQ(control<QLineEdit>(*w, "EditPRM_test").text(), "/p/chosen.prm");
+}
+
+TEST_F(TestRunWindow, UnderWineStartsWineWithTheConfiguratorAndAWindowsBatchFile) {
+    // The recorder stands in for wine; the prefix maps z: to the root.
+    const std::string prefix = p.folder / "wine prefix";
+    std::filesystem::create_directories(prefix + "/dosdevices");
+    std::filesystem::create_directory_symlink("/", prefix + "/dosdevices/z:");
+    const std::string prm = p.folder / "PRM/my test.prm";
+    fill("C:\\1Cv77\\BIN\\1cv7s.exe", "/D /N", prm);
+    control<QLineEdit>(*w, "EditWine")
+        .setText(QString::fromStdString(" " + std::string(ARGRECORDER_BIN)));
+    control<QLineEdit>(*w, "EditWinePrefix").setText(QString::fromStdString(prefix));
+    click(*w, "Button1");
+    std::string windows =
+        "Z:" + std::filesystem::canonical(p.folder.path()).string() + "/PRM/my test.prm";
+    for (char& c : windows) {
+        if (c == '/') c = '\\';
+    }
+    EXPECT_THAT(recorded(), ElementsAre("C:\\1Cv77\\BIN\\1cv7s.exe", "CONFIG", "/D", "/N",
+                                        "/@" + windows, "WINEPREFIX=" + prefix));
+    EXPECT_TRUE(p.dialogs.shown.empty());
+}
+
+TEST_F(TestRunWindow, UnderWineAFailedStartShowsWineInTheLine) {
+    fill("C:\\1C\\1cv7s.exe", "/NAdmin /PSecret7", "");
+    control<QLineEdit>(*w, "EditWine").setText(QString::fromStdString(p.folder / "no/wine"));
+    click(*w, "Button1");
+    const auto errors = p.dialogs.texts("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0],
+                HasSubstr("ОШИБКА ЗАПУСКА : \"" +
+                          p.folder / "no/wine\" \"C:\\1C\\1cv7s.exe\" /NAdmin /P****  ("));
+    EXPECT_THAT(errors[0], Not(HasSubstr("Secret7")));
+}
+
+TEST_F(TestRunWindow, UnderWineABatchFileWithoutAWindowsFormIsRefused) {
+    const std::string prefix = p.folder / "empty prefix";
+    std::filesystem::create_directories(prefix + "/dosdevices");
+    fill(ARGRECORDER_BIN, "/D", "/srv/x.prm");
+    control<QLineEdit>(*w, "EditWine").setText(ARGRECORDER_BIN);
+    control<QLineEdit>(*w, "EditWinePrefix").setText(QString::fromStdString(prefix));
+    click(*w, "Button1");
+    EXPECT_THAT(p.dialogs.texts("error"),
+                ElementsAre("ОШИБКА ЗАПУСКА : путь не найден под wine : /srv/x.prm"));
+    EXPECT_FALSE(Exists(recordFile));
 }
 
 TEST_F(TestRunWindow, WinePickersTakeAnyFileAndAFolder) {

@@ -429,6 +429,34 @@ TEST_F(LaunchPageTest, ABatchFileThatRefusesTheNewNamesIsPassedOver) {
     EXPECT_TRUE(Timer2().isActive());
 }
 
+TEST_F(LaunchPageTest, UnderWineAPathWithoutANativeFileIsNamedOnceAndPassedOver) {
+    // A prefix with c: alone; task a names its batch file on d:, which has no link.
+    const std::string prefix = folder / "prefix";
+    std::filesystem::create_directories(prefix + "/dosdevices");
+    std::filesystem::create_directory_symlink(folder.path(), prefix + "/dosdevices/c:");
+    std::filesystem::create_directories(folder / "TASK");
+    WriteFile(folder / "1cv7s.exe", "MZ");
+    ProfileSpec onD = At("10:00");
+    onD.prmFile = "D:\\PRM\\a.prm";
+    WriteProfile(folder / "TASK/a.ini", onD);
+    files.push_back(folder / "TASK/a.ini");
+    AddTask("b", At("10:00"));
+    edit.setText("C:\\1cv7s.exe");
+    Page().SetWineSettings([&] { return WineSettings{"/usr/bin/wine", prefix}; });
+    StartScanningAt("31.03.2003 10:00:00");
+    Page().Timer2Timer();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_THAT(started[0], StartsWith("/usr/bin/wine C:\\1cv7s.exe CONFIG"));
+    EXPECT_THAT(started[0], HasSubstr("/@C:\\PRM\\b.prm"));
+    clock.set("31.03.2003 10:01:00");
+    Page().Timer2Timer();
+    const auto lines = Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Error !  Путь не найден под wine : D:\\PRM\\a.prm  (задание : " +
+                             files[0] + ")"),
+              1);
+}
+
 TEST_F(LaunchPageTest, DamagedBatchFilesNeverStopTheScheduler) {
     for (const char* name : {"garbage", "empty", "dangling", "huge", "good"})
         AddTask(name, At("10:00"));
@@ -451,6 +479,44 @@ TEST_F(LaunchPageTest, DamagedBatchFilesNeverStopTheScheduler) {
         if (line.find("/PRM/good.prm") != std::string::npos) good.push_back(line);
     EXPECT_EQ(good.size(), 1u);
     EXPECT_LE(started.size(), 6u);  // at most one per tick
+}
+
+TEST_F(LaunchPageTest, FilesOverTheBoundAreNotedOncePerDayAndTheOthersRun) {
+    const std::string bigProfile = AddTask("a", At("10:00"));
+    AddTask("b", At("10:00"));
+    AddTask("c", At("10:00"));
+    const std::string padding = "; " + std::string(kIniFileLimit, 'x') + "\r\n";
+    WriteFile(bigProfile, ProfileText(At("10:00")) + padding);
+    const std::string bigPrm = folder / "PRM/b.prm";
+    const std::string prmBefore = ReadFile(bigPrm) + padding;
+    WriteFile(bigPrm, prmBefore);
+    const std::string profileNote = "Error !  Файл поврежден (больше 1 МБ), не читается : ";
+    auto count = [&](const std::string& line) {
+        const auto lines = Lines();
+        return std::count(lines.begin(), lines.end(), line);
+    };
+
+    StartScanningAt("31.03.2003 10:00:00");
+    EXPECT_EQ(control<QListWidget>(Page(), "ListTask").count(), 2);  // b and c
+    EXPECT_EQ(count(profileNote + bigProfile), 1);
+    Page().Timer2Timer();
+    ASSERT_EQ(started.size(), 1u);  // b is refused, c runs
+    EXPECT_THAT(started[0], HasSubstr("/PRM/c.prm"));
+    EXPECT_EQ(count(profileNote + bigPrm), 1);
+    EXPECT_EQ(ReadFile(bigPrm), prmBefore);  // no new names written into it
+
+    clock.set("31.03.2003 10:01:00");
+    Page().Timer2Timer();
+    Page().SpeedButton9Click();
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(count(profileNote + bigProfile), 1);
+    EXPECT_EQ(count(profileNote + bigPrm), 1);
+
+    clock.set("01.04.2003 10:00:00");  // a new day notes them again, once
+    Page().Timer2Timer();
+    Page().Timer2Timer();
+    EXPECT_EQ(count(profileNote + bigProfile), 1);
+    EXPECT_EQ(count(profileNote + bigPrm), 1);
 }
 
 TEST_F(LaunchPageTest, AListedTaskMadeInactiveAfterTheRefreshIsStillLaunched) {

@@ -169,7 +169,7 @@ class LaunchTaskTest : public ::testing::Test {
 
     LaunchResult Launch(const std::string& configurator, bool startSucceeds) {
         return LaunchTask(
-            {configurator, profile, Ru("Склад -> Пн-10:00  {{a.ini}}")}, protocol, dialogs,
+            {configurator, profile, Ru("Склад -> Пн-10:00  {{a.ini}}"), "", ""}, protocol, dialogs,
             [&](const ProcessSpec& spec) {
                 started.push_back(spec.arguments);
                 return StartOutcome{startSucceeds, startSucceeds ? 0 : 2, startSucceeds ? 4242 : 0};
@@ -253,6 +253,46 @@ TEST_F(LaunchTaskTest, ASecondLaunchTheSameDayNumbersTheExistingOutputs) {
     EXPECT_EQ(second.paths.copy, folder / "ZIP/Sk_1C_copy_31_03_2003.zip");
     EXPECT_EQ(prm::ReadFileNameValue(prm, prm::kUnloadData, prm::kUnloadToFile),
               second.paths.unload);
+}
+
+}  // namespace
+}  // namespace kelv::test
+
+namespace kelv::test {
+namespace {
+
+TEST(LaunchTaskDamaged, AFileOverTheBoundStartsNothingAndWritesNothing) {
+    struct Case {
+        const char* name;
+        bool bigProfile;
+    };
+    for (const Case c : {Case{"profile", true}, Case{"batch file", false}}) {
+        TempFolder folder;
+        ManualClock clock{"31.03.2003 10:00:00"};
+        Protocol protocol{folder.cp1251()};
+        ScriptedDialogs dialogs;
+        const std::string profile = folder / "a.ini";
+        const std::string prm = folder / "a.prm";
+        ProfileSpec spec;
+        spec.prmFile = prm;
+        spec.times = {{1, "10:00"}};
+        WriteProfile(profile, spec);
+        WritePrm(prm, {folder / "old.log", folder / "old.zip", folder / "oldc.zip"});
+        const std::string big = c.bigProfile ? profile : prm;
+        const std::string bytes = ReadFile(big) + std::string(kIniFileLimit, ';');
+        WriteFile(big, bytes);
+        int starts = 0;
+        const LaunchResult result = LaunchTask({"/opt/1c/1cv7s", profile, "line", "", ""}, protocol,
+                                               dialogs, [&](const ProcessSpec&) {
+                                                   return ++starts, StartOutcome{true, 0, 1};
+                                               });
+        EXPECT_EQ(result.outcome, LaunchOutcome::Damaged) << c.name;
+        EXPECT_EQ(result.damagedFile, big) << c.name;
+        EXPECT_EQ(starts, 0) << c.name;
+        EXPECT_TRUE(protocol.Lines().empty()) << c.name;
+        EXPECT_EQ(ReadFile(big), bytes) << c.name;
+        EXPECT_EQ(profile::ReadDateLastExec(profile), "") << c.name;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "scheduler/SchedulerFixtures.h"
 #include "support/Ini.h"
 #include "tasks/TaskProfile.h"
@@ -105,6 +107,53 @@ TEST(CommandLinePreview, IsEmptyWithoutBothFieldsAndMasksThePassword) {
     EXPECT_EQ(CommandLinePreview("/c", "", "/a.prm"), "\"/c\" CONFIG  /@\"/a.prm\"");
     EXPECT_EQ(CommandLinePreview("/c", "/N\\\"Adm \"/Psec ret\"", "/a.prm"),
               "\"/c\" CONFIG /N\\\"Adm /P**** /@\"/a.prm\"");
+}
+
+}  // namespace
+}  // namespace kelv::test
+
+namespace kelv::test {
+namespace {
+
+using namespace kelv::profile;
+
+TEST(ReadLaunchSettings, AgreesWithTheReaderOfEachKey) {
+    TempFolder folder;
+    const std::string path = folder / "p.ini";
+    const char* const profiles[] = {
+        "[common]\r\nINI-string=  /D\"c:\\b\" /Nx /P\"a b\"  \r\nprm-file= \"\" /x/a b.prm \" \r\n"
+        "InsertDateInFileName=0\r\nControlMode=abc\r\nPrefixIfInsertDate= my:base*1 \r\n",
+        "[COMMON]\r\nControlMode=\"5 \"\r\nInsertDateInFileName=да\r\nPrefixIfInsertDate=\r\n",
+        "[COMMON]\r\nControlMode=\" 7\"\r\nInsertDateInFileName=\r\nINI-string=\r\n",
+        "[COMMON]\r\nControlMode=$1F\r\nInsertDateInFileName=TRUE\r\nControlMode=3\r\n",
+        "[COMMON]\r\nControlMode=0x1F \r\n[COMMON]\r\nPRM-file=late.prm\r\n",
+        "ControlMode=2\r\n[OTHER]\r\nINI-string=/X\r\n",
+        "",
+        nullptr,  // no file at all
+    };
+    for (const char* text : profiles) {
+        std::filesystem::remove(path);
+        if (text) WriteFile(path, Utf8ToCp1251(text));
+        const LaunchSettings settings = ReadLaunchSettings(path);
+        const std::string shown = text ? text : "<none>";
+        EXPECT_EQ(settings.initString, ReadInitString(path)) << shown;
+        EXPECT_EQ(settings.prmFile, ReadPrmFile(path)) << shown;
+        EXPECT_EQ(settings.insertDate, ReadInsertDate(path)) << shown;
+        EXPECT_EQ(settings.prefix, settings.insertDate ? ReadPrefix(path) : "") << shown;
+        EXPECT_EQ(settings.controlMode, ReadControlMode(path)) << shown;
+        EXPECT_EQ(settings.state, text ? IniFileState::Read : IniFileState::Missing) << shown;
+    }
+}
+
+TEST(ReadLaunchSettings, TellsAProfileOverTheBound) {
+    TempFolder folder;
+    const std::string path = folder / "p.ini";
+    WriteFile(path, "[COMMON]\r\nControlMode=2\r\n" + std::string(kIniFileLimit, ';'));
+    const LaunchSettings settings = ReadLaunchSettings(path);
+    EXPECT_EQ(settings.state, IniFileState::TooLarge);
+    EXPECT_EQ(settings.controlMode, 0);
+    EXPECT_TRUE(ProfileSnapshot(path).TooLarge());
+    EXPECT_FALSE(ProfileSnapshot(path).Readable());
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "support/Cp1251.h"
 #include "support/DateTime.h"
 #include "support/Files.h"
+#include "support/Ini.h"
 #include "support/Text.h"
 
 namespace kelv {
@@ -320,7 +321,7 @@ bool PrmEditorPage::LoadPrmFile(const std::string& path) {
     SetEditorValues({});
     if (!FileExists(path)) return false;
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    if (!ReadWholeFile(path, bytes, kIniFileLimit)) {
         deps_.dialogs.ShowError(Ru("Не удается открыть файл : ") + path);
         return true;
     }

@@ -332,8 +332,10 @@ bool LaunchPage::TryLaunch(int row) {
 
     LaunchResult result;
     try {
-        result = LaunchTask({configurator, profilePath, Bytes(item->data(kLineTextRole))},
-                            deps_.protocol, deps_.dialogs, start_);
+        const WineSettings wine = wineSettings_ ? wineSettings_() : WineSettings{};
+        result = LaunchTask(
+            {configurator, profilePath, Bytes(item->data(kLineTextRole)), wine.wine, wine.prefix},
+            deps_.protocol, deps_.dialogs, start_);
     } catch (const FileWriteError& error) {
         // A batch file that refuses the new names: this task is passed over for now.
         NoteOncePerDay(profilePath, Ru("Error !  ") + Utf8ToCp1251(error.what()));
@@ -343,6 +345,12 @@ bool LaunchPage::TryLaunch(int row) {
         case LaunchOutcome::NotConfigured:
             NoteOncePerDay(profilePath,
                            Ru("Error !  Не указан exe-файл 1С или PRM-файл : ") + profilePath);
+            return false;
+        case LaunchOutcome::PathNotFound:
+            // As for a batch file that refuses its names: this task is passed over for now.
+            NoteOncePerDay(profilePath, Ru("Error !  Путь не найден под wine : ") +
+                                            result.unresolvedPath + Ru("  (задание : ") +
+                                            profilePath + ")");
             return false;
         case LaunchOutcome::StartFailed:
             item->setCheckState(Qt::Unchecked);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scheduler/Launcher.h"
+#include "scheduler/WineStart.h"
 
 class QLabel;
 class QLineEdit;
@@ -54,6 +55,10 @@ class LaunchPage : public QWidget {
     // Replaces how the configurator is started (by default StartProcess); for tests that
     // count starts.
     void SetStartProgram(StartProgram start) { start_ = std::move(start); }
+    // Where the wine settings of page 4 are read at each launch; without, no wine.
+    void SetWineSettings(std::function<WineSettings()> settings) {
+        wineSettings_ = std::move(settings);
+    }
 
     bool IsScanning() const;
     bool IsWaiting() const;
@@ -85,6 +90,7 @@ class LaunchPage : public QWidget {
 
     LaunchPageDeps deps_;
     StartProgram start_;
+    std::function<WineSettings()> wineSettings_;
 
     QFrame* panel9_ = nullptr;
     QToolButton* speedButton7_ = nullptr;

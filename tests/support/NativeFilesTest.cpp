@@ -1,0 +1,183 @@
+// The file layer itself: what a read gives for every kind of file, temporary files and the
+// removal of the ones a killed write left behind.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "ScratchFolder.h"
+#include "support/Cp1251.h"
+#include "support/FileError.h"
+#include "support/Files.h"
+#include "support/NativeFiles.h"
+
+namespace kelv {
+namespace {
+
+using native::ReadStatus;
+using test::ReadBytes;
+using test::ScratchFolder;
+using test::WriteBytes;
+
+size_t EntriesIn(const std::string& folder) {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                             std::filesystem::directory_iterator()));
+}
+
+TEST(ReadFileBytes, ReadsRegularFilesWholeUpToTheLimit) {
+    ScratchFolder dir;
+    constexpr size_t kLimit = 200000;
+    struct Case {
+        size_t size;
+        ReadStatus status;
+    };
+    const Case cases[] = {
+        {0, ReadStatus::Ok},
+        {1, ReadStatus::Ok},
+        {native::kSmallRead - 1, ReadStatus::Ok},
+        {native::kSmallRead, ReadStatus::Ok},
+        {native::kSmallRead + 1, ReadStatus::Ok},
+        {kLimit, ReadStatus::Ok},
+        {kLimit + 1, ReadStatus::TooLarge},
+        {3 * kLimit, ReadStatus::TooLarge},
+    };
+    std::string buffer;  // kept from read to read, as the INI layer keeps it
+    for (const Case& c : cases) {
+        std::string bytes(c.size, '\0');
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + 3);
+        WriteBytes(dir / "f", bytes);
+        size_t length = 99;
+        EXPECT_EQ(native::ReadFileBytes(dir / "f", kLimit, buffer, length), c.status) << c.size;
+        if (c.status == ReadStatus::Ok) {
+            EXPECT_EQ(std::string(buffer.data(), length), bytes) << c.size;
+        } else {
+            EXPECT_EQ(length, 0u) << c.size;
+        }
+        std::string own = "old";
+        EXPECT_EQ(native::ReadWholeFile(dir / "f", kLimit, own), c.status) << c.size;
+        EXPECT_EQ(own, c.status == ReadStatus::Ok ? bytes : "") << c.size;
+    }
+    // A limit below one read still holds.
+    WriteBytes(dir / "f", "12345");
+    size_t length = 0;
+    EXPECT_EQ(native::ReadFileBytes(dir / "f", 4, buffer, length), ReadStatus::TooLarge);
+    EXPECT_EQ(native::ReadFileBytes(dir / "f", 5, buffer, length), ReadStatus::Ok);
+}
+
+TEST(ReadFileBytes, TellsWhatIsNoFileWithoutWaiting) {
+    ScratchFolder dir;
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+    struct Case {
+        std::string path;
+        ReadStatus status;
+    };
+    const Case cases[] = {
+        {dir / "folder", ReadStatus::NotAFile},  {dir / "fifo", ReadStatus::NotAFile},
+        {"/dev/null", ReadStatus::NotAFile},     {"/dev/zero", ReadStatus::NotAFile},
+        {dir / "missing", ReadStatus::Missing},  {dir / "missing/deeper", ReadStatus::Missing},
+        {dir / "dangling", ReadStatus::Missing}, {"", ReadStatus::Missing},
+    };
+    std::string buffer;
+    for (const Case& c : cases) {
+        size_t length = 1;
+        EXPECT_EQ(native::ReadFileBytes(c.path, 1 << 20, buffer, length), c.status) << c.path;
+        EXPECT_EQ(length, 0u) << c.path;
+    }
+    if (getuid() != 0) {
+        WriteBytes(dir / "secret", "x");
+        chmod((dir / "secret").c_str(), 0);
+        size_t length = 0;
+        EXPECT_EQ(native::ReadFileBytes(dir / "secret", 10, buffer, length),
+                  ReadStatus::Unreadable);
+    }
+}
+
+TEST(ReadFileBytes, TakesWindows1251Paths) {
+    ScratchFolder dir;
+    const std::string name = dir.path() + Ru("Склад №1.ini");
+    WriteBytes(Cp1251ToUtf8(name), "[S]");
+    std::string bytes;
+    EXPECT_EQ(native::ReadWholeFile(name, 100, bytes), ReadStatus::Ok);
+    EXPECT_EQ(bytes, "[S]");
+    EXPECT_EQ(native::KindOf(name), native::EntryKind::File);
+    EXPECT_EQ(native::FileSize(name), 3);
+    bool listed = false;
+    for (const auto& entry : native::ListFolder(dir.path()))
+        listed |= entry.name == Ru("Склад №1.ini");
+    EXPECT_TRUE(listed);
+}
+
+// mode & 0777 of a file.
+unsigned ModeOf(const std::string& path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 0777u;
+}
+
+TEST(WriteFileReplacing, MakesNewFilesOwnerOnlyWhateverTheUmask) {
+    ScratchFolder dir;
+    const mode_t old = umask(0);
+    native::WriteFileReplacing(dir / "new.ini", "a");
+    umask(022);
+    native::WriteFileReplacing(dir / "other.ini", "b");
+    umask(old);
+    // The new file is the temporary file renamed: it was 0600 from its creation on.
+    EXPECT_EQ(ModeOf(dir / "new.ini"), 0600u);
+    EXPECT_EQ(ModeOf(dir / "other.ini"), 0600u);
+    // An existing file keeps its mode; a link keeps pointing at the file it names.
+    chmod((dir / "new.ini").c_str(), 0644);
+    std::filesystem::create_symlink(dir / "new.ini", dir / "link.ini");
+    native::WriteFileReplacing(dir / "link.ini", "c");
+    EXPECT_EQ(ModeOf(dir / "new.ini"), 0644u);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
+    EXPECT_EQ(ReadBytes(dir / "new.ini"), "c");
+    EXPECT_EQ(EntriesIn(dir.path()), 3u);  // no temporary left
+}
+
+TEST(TemporaryFiles, AreToldByTheirName) {
+    const std::string marker(native::TemporaryMarker());
+    struct Case {
+        std::string name;
+        bool ours;
+    };
+    const Case cases[] = {
+        {".Kelvtask.ini" + marker + "Ab12Cd", true},
+        {"." + Ru("Склад.ini") + marker + "000000", true},
+        {".x" + marker + "zzzzzz", true},
+        {"Kelvtask.ini" + marker + "Ab12Cd", false},  // no leading dot
+        {".Kelvtask.ini" + marker + "Ab12C", false},  // five letters
+        {".Kelvtask.ini" + marker + "Ab12C-", false},
+        {".Kelvtask.ini.Ab12Cd", false},   // no marker
+        {"." + marker + "Ab12Cd", false},  // no name
+        {".Kelvtask.ini" + marker + "Ab12Cd.bak", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsTemporaryFileName(c.name), c.ours) << c.name;
+}
+
+TEST(TemporaryFiles, OldLeftoversAreRemovedAndNothingElse) {
+    ScratchFolder dir;
+    const std::string marker(native::TemporaryMarker());
+    const std::string oldOne = dir / (".a.ini" + marker + "Ab12Cd");
+    const std::string youngOne = dir / (".b.ini" + marker + "Ab12Cd");
+    const std::string notOurs = dir / ".c.ini.Ab12Cd";
+    const std::string profile = dir / "a.ini";
+    const std::string folderLikeOne = dir / (".d.ini" + marker + "Ab12Cd");
+    for (const auto& path : {oldOne, youngOne, notOurs, profile}) WriteBytes(path, "x");
+    std::filesystem::create_directory(folderLikeOne);
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const auto& path : {oldOne, notOurs, profile, folderLikeOne})
+        std::filesystem::last_write_time(path, longAgo);
+    EXPECT_EQ(RemoveLeftoverTemporaryFiles(dir.path()), 1);
+    EXPECT_FALSE(std::filesystem::exists(oldOne));
+    for (const auto& path : {youngOne, notOurs, profile, folderLikeOne})
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_EQ(RemoveLeftoverTemporaryFiles(dir / "missing/"), 0);
+}
+
+}  // namespace
+}  // namespace kelv
