@@ -12,6 +12,7 @@ packages=(
   qt6-translations-l10n
   xvfb openbox xdotool x11-utils
   imagemagick
+  dpkg-dev file desktop-file-utils systemd groff-base
 )
 
 missing=()
