@@ -33,4 +33,6 @@ else
 fi
 echo "setup: installing ${missing[*]}"
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# One line per package as it is set up: a fresh machine takes minutes here.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" |
+  grep --line-buffered -E '^(Setting up|E:|W:)' || [ "${PIPESTATUS[0]}" -eq 0 ]
