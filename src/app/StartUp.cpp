@@ -24,14 +24,14 @@ void OnSignal(int number) {
     errno = saved;
 }
 
-}  // namespace
-
-bool CheckSingleInstance(bool showMessages, const std::string& executableFileName,
-                         Dialogs& dialogs) {
-    switch (AcquireInstanceLock(executableFileName)) {
+bool ShowLockOutcome(InstanceLock lock, const LockDetail& detail, bool showMessages,
+                     const std::string& executableFileName, Dialogs& dialogs,
+                     InstanceRefusal* refusal) {
+    switch (lock) {
         case InstanceLock::Acquired:
             return true;
         case InstanceLock::AlreadyRunning:
+            if (refusal) *refusal = {detail.lockFile, detail.holderPid};
             if (showMessages)
                 dialogs.ShowMessage(Ru("Одна копия приложения : \"") + executableFileName +
                                     Ru("\" - уже работает"));
@@ -39,8 +39,34 @@ bool CheckSingleInstance(bool showMessages, const std::string& executableFileNam
         case InstanceLock::Failed:
             break;
     }
-    if (showMessages) dialogs.ShowMessage(Ru("Ошибка выделения памяти"));
+    if (showMessages)
+        dialogs.ShowMessage(detail.problem.empty() ? Ru("Ошибка выделения памяти")
+                                                   : detail.problem);
     return false;
+}
+
+}  // namespace
+
+bool CheckSingleInstance(bool showMessages, const std::string& executableFileName, Dialogs& dialogs,
+                         InstanceRefusal* refusal) {
+    LockDetail detail;
+    const InstanceLock lock = AcquireInstanceLock(executableFileName, &detail);
+    return ShowLockOutcome(lock, detail, showMessages, executableFileName, dialogs, refusal);
+}
+
+bool CheckFolderInstance(bool showMessages, const std::string& executableFileName,
+                         const std::string& programDir, Dialogs& dialogs,
+                         InstanceRefusal* refusal) {
+    LockDetail detail;
+    const InstanceLock lock = AcquireFolderLock(programDir, &detail);
+    return ShowLockOutcome(lock, detail, showMessages, executableFileName, dialogs, refusal);
+}
+
+std::string RefusalDetailLine(const InstanceRefusal& refusal) {
+    if (refusal.lockFile.empty()) return {};
+    return "kelvadrun: the running copy holds the lock file " + refusal.lockFile +
+           (refusal.processId > 0 ? " (process " + std::to_string(refusal.processId) + ")"
+                                  : std::string(" (process id unknown)"));
 }
 
 std::string ProgramDirOf(const std::string& executablePath) {

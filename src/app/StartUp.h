@@ -3,6 +3,7 @@
 // folder, and the signals that close the window in order.
 
 #include <QObject>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,12 +13,28 @@ namespace kelv {
 
 class Dialogs;
 
+// What a refused start knows of the copy that runs: the lock file it holds and its process id.
+struct InstanceRefusal {
+    std::string lockFile;   // UTF-8; empty when no copy was found running
+    int64_t processId = 0;  // 0 when not known
+};
+
 // CheckSingleInstance: takes the lock named after `executableFileName` (Windows-1251, no
-// folder).
-// False when another copy under that name runs or the lock cannot be had; with `showMessages`
-// the reason is shown through `dialogs`.
-bool CheckSingleInstance(bool showMessages, const std::string& executableFileName,
-                         Dialogs& dialogs);
+// folder). False when another copy under that name runs or the lock cannot be had; with
+// `showMessages` the reason is shown through `dialogs`. A refusal by a running copy is
+// described in `refusal`.
+bool CheckSingleInstance(bool showMessages, const std::string& executableFileName, Dialogs& dialogs,
+                         InstanceRefusal* refusal = nullptr);
+
+// The same for the program folder `programDir` (Windows-1251, ending in "/"): no two copies,
+// whatever their names, ever run on one folder. The refusal shows the same message.
+bool CheckFolderInstance(bool showMessages, const std::string& executableFileName,
+                         const std::string& programDir, Dialogs& dialogs,
+                         InstanceRefusal* refusal = nullptr);
+
+// The line a refused start writes on standard error after the message when it runs headless
+// (empty when nothing is known of the running copy).
+std::string RefusalDetailLine(const InstanceRefusal& refusal);
 
 // The folder of an executable path (UTF-8) as the program folder: Windows-1251, ending in "/".
 std::string ProgramDirOf(const std::string& executablePath);

@@ -5,12 +5,12 @@
 // Exit status: 0 after an orderly close (also by SIGTERM or SIGINT) and for --help and
 // --version; 1 when the program cannot start (another copy runs, no display, no usable
 // program folder); 2 for a mistake on the command line.
-// KELV_EXIT_AFTER_STARTUP=1 in the environment closes the window in order as soon as the
-// deferred start-up has run (used by the start-up benchmark and the tests of the program).
+// KELV_EXIT_AFTER_STARTUP=1 in the environment closes the window in order as soon as it is
+// ready: the deferred start-up has run and the filled task list has been painted once (used by
+// the start-up benchmark and the tests of the program).
 
 #include <QCoreApplication>
 #include <QString>
-#include <QTimer>
 #include <QtGlobal>
 #include <csignal>
 #include <cstdio>
@@ -29,6 +29,7 @@
 #include "app/ProgramOptions.h"
 #include "app/QtDialogs.h"
 #include "app/QtTranslation.h"
+#include "app/ReadyWatch.h"
 #include "app/StartUp.h"
 #include "scheduler/Protocol.h"
 #include "support/Cp1251.h"
@@ -59,6 +60,13 @@ void HeadlessMessageFilter(QtMsgType type, const QMessageLogContext& context, co
 // Protocol lines on standard output; under systemd with the journal's priority prefixes.
 void PrintToStdout(const std::string& cp1251Line, bool journal) {
     Print(stdout, kelv::StandardOutputLine(kelv::Cp1251ToUtf8(cp1251Line), journal));
+}
+
+// Headless, a refused start names the lock and the copy that holds it after the message.
+int RefusedStart(bool headless, const kelv::InstanceRefusal& refusal) {
+    const std::string detail = kelv::RefusalDetailLine(refusal);
+    if (headless && !detail.empty()) Print(stderr, detail + "\n");
+    return 1;
 }
 
 }  // namespace
@@ -122,7 +130,9 @@ int main(int argc, char** argv) {
 
     const std::string executablePath = QCoreApplication::applicationFilePath().toStdString();
     const std::string executableName = executablePath.substr(executablePath.rfind('/') + 1);
-    if (!kelv::CheckSingleInstance(true, kelv::Utf8ToCp1251(executableName), *dialogs)) return 1;
+    kelv::InstanceRefusal refusal;
+    if (!kelv::CheckSingleInstance(true, kelv::Utf8ToCp1251(executableName), *dialogs, &refusal))
+        return RefusedStart(headless, refusal);
 
     // The taskbar shows the main window's caption, "Запуск 1С в пакетном режиме". The
     // application's display name stays unset: the toolkit would append it to the caption of
@@ -144,6 +154,9 @@ int main(int argc, char** argv) {
         dialogs->ShowError(folder.error);
         return 1;
     }
+    if (!kelv::CheckFolderInstance(true, kelv::Utf8ToCp1251(executableName), folder.path, *dialogs,
+                                   &refusal))
+        return RefusedStart(headless, refusal);
     kelv::TForm1 window(folder.path, *dialogs);
     if (desktopDialogs) desktopDialogs->SetParent(&window);
     if (headless) {
@@ -155,9 +168,11 @@ int main(int argc, char** argv) {
     }
 
     shown = &window;
-    if (closeAfterStartUp)
-        QObject::connect(&window, &kelv::TForm1::startupFinished, &window,
-                         [closeInOrder] { QTimer::singleShot(0, closeInOrder); });
+    kelv::WhenReady(window, [&window, headless, closeAfterStartUp, closeInOrder] {
+        // Without a screen nobody looks: nothing is painted from now on.
+        if (headless) window.setUpdatesEnabled(false);
+        if (closeAfterStartUp) closeInOrder();
+    });
 
     window.show();
     const int status = app.exec();

@@ -36,6 +36,7 @@ class ChildProcess {
     // 128 + the signal that ended it.
     int wait(std::chrono::milliseconds limit = std::chrono::seconds(120));
     bool running();
+    pid_t pid() const { return pid_; }
 
     std::string out() const;  // standard output so far
     std::string err() const;  // standard error so far

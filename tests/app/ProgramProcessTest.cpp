@@ -63,9 +63,12 @@ TEST(ProgramProcess, SecondCopyIsRefusedAlsoFromAnotherFolderAndAnotherNameRuns)
     const std::string refusal = "Одна копия приложения : \"" + name + "\" - уже работает";
     {
         ChildProcess same(a / name, {"--headless"}, {}, b.path());
-        EXPECT_NE(same.wait(), 0);
-        // Standard error holds the message and nothing else.
-        EXPECT_EQ(same.err(), refusal + "\n");
+        EXPECT_EQ(same.wait(), 1);
+        // Standard error holds the message and the line that names the running copy.
+        EXPECT_EQ(same.err(),
+                  refusal + "\nkelvadrun: the running copy holds the lock file /tmp/kelvadrun-" +
+                      std::to_string(getuid()) + "/" + name + ".lock (process " +
+                      std::to_string(first.pid()) + ")\n");
     }
     {
         ChildProcess other(CopyProgram(b, name), {"--headless"}, {}, b.path());
@@ -86,6 +89,39 @@ TEST(ProgramProcess, SecondCopyIsRefusedAlsoFromAnotherFolderAndAnotherNameRuns)
     EXPECT_TRUE(first.running());
     first.signal(SIGTERM);
     EXPECT_EQ(first.wait(), 0) << first.err();
+}
+
+TEST(ProgramProcess, NoEnvironmentLetsTwoCopiesRunOnOneFolder) {
+    TempFolder folder("kelv-onefolder"), runtimeA("kelv-xdg-a"), runtimeB("kelv-xdg-b");
+    const std::string name = UniqueName("kelvadrun-one");
+    ChildProcess first(CopyProgram(folder, name), {"--headless"},
+                       {"XDG_RUNTIME_DIR=" + runtimeA.path()}, runtimeA.path());
+    ASSERT_TRUE(WaitForOutput(first, kStartBanner)) << first.err();
+    const std::string lockFile = folder / "Kelvadrun.lock";
+    EXPECT_EQ(ReadFile(lockFile), std::to_string(first.pid()) + "\n");
+
+    // Another name, another runtime folder or none, a login or cron: refused all the same.
+    const std::vector<std::vector<std::string>> environments = {
+        {"XDG_RUNTIME_DIR=" + runtimeB.path()}, {"XDG_RUNTIME_DIR"}, {"HOME=/nonexistent"}};
+    for (size_t i = 0; i < environments.size(); ++i) {
+        const std::string secondName = name + "-" + std::to_string(i);
+        ChildProcess second(CopyProgram(folder, secondName), {"--headless"}, environments[i],
+                            runtimeB.path());
+        EXPECT_EQ(second.wait(), 1) << environments[i][0];
+        EXPECT_EQ(second.err(), "Одна копия приложения : \"" + secondName +
+                                    "\" - уже работает\n"
+                                    "kelvadrun: the running copy holds the lock file " +
+                                    lockFile + " (process " + std::to_string(first.pid()) + ")\n")
+            << environments[i][0];
+        EXPECT_EQ(second.out(), "");
+    }
+    EXPECT_TRUE(first.running());
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait(), 0) << first.err();
+    // The lock went with the first copy: the next one runs.
+    ChildProcess next(folder / (name + "-0"), {"--headless"}, {"KELV_EXIT_AFTER_STARTUP=1"},
+                      runtimeB.path());
+    EXPECT_EQ(next.wait(), 0) << next.err();
 }
 
 TEST(ProgramProcess, HeadlessRunsOnWhenNobodyReadsItsOutput) {
