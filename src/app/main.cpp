@@ -6,12 +6,12 @@
 // --version; 1 when the program cannot start (another copy runs, no display, no usable
 // program folder); 2 for a mistake on the command line. --status ends with the status of its
 // report (0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN).
-// KELV_EXIT_AFTER_STARTUP=1 in the environment closes the window in order as soon as the
-// deferred start-up has run (used by the start-up benchmark and the tests of the program).
+// KELV_EXIT_AFTER_STARTUP=1 in the environment closes the window in order as soon as it is
+// ready: the deferred start-up has run and the filled task list has been painted once (used by
+// the start-up benchmark and the tests of the program).
 
 #include <QCoreApplication>
 #include <QString>
-#include <QTimer>
 #include <QtGlobal>
 #include <csignal>
 #include <cstdio>
@@ -26,9 +26,11 @@
 #include "app/JournalOutput.h"
 #include "app/MainWindow.h"
 #include "app/ProgramFolder.h"
+#include "app/ProgramIcon.h"
 #include "app/ProgramOptions.h"
 #include "app/QtDialogs.h"
 #include "app/QtTranslation.h"
+#include "app/ReadyWatch.h"
 #include "app/StartUp.h"
 #include "app/StatusCommand.h"
 #include "scheduler/Protocol.h"
@@ -118,6 +120,8 @@ int main(int argc, char** argv) {
     }
     kelv::KelvApplication& app = *application;
     kelv::InstallQtRussian(app);
+    // The window's icon is the one of the desktop menu (nothing is painted headless).
+    if (!headless) app.setWindowIcon(kelv::ProgramIcon());
     std::unique_ptr<kelv::Dialogs> dialogs;
     kelv::QtDialogs* desktopDialogs = nullptr;
     if (headless) {
@@ -168,9 +172,11 @@ int main(int argc, char** argv) {
     }
 
     shown = &window;
-    if (closeAfterStartUp)
-        QObject::connect(&window, &kelv::TForm1::startupFinished, &window,
-                         [closeInOrder] { QTimer::singleShot(0, closeInOrder); });
+    kelv::WhenReady(window, [&window, headless, closeAfterStartUp, closeInOrder] {
+        // Without a screen nobody looks: nothing is painted from now on.
+        if (headless) window.setUpdatesEnabled(false);
+        if (closeAfterStartUp) closeInOrder();
+    });
 
     window.show();
     const int status = app.exec();

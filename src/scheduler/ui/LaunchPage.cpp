@@ -18,7 +18,6 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/ChildProcess.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
@@ -28,6 +27,7 @@
 #include "scheduler/Protocol.h"
 #include "scheduler/TaskLine.h"
 #include "scheduler/ui/ProtocolView.h"
+#include "scheduler/ui/TaskListDelegate.h"
 #include "support/Cp1251.h"
 #include "support/FileError.h"
 #include "support/Text.h"
@@ -122,6 +122,7 @@ void ColorLabel(QLabel& label, const QColor& text, const QColor* background) {
 LaunchPage::LaunchPage(LaunchPageDeps deps, QWidget* parent)
     : QWidget(parent), deps_(std::move(deps)) {
     start_ = [](const ProcessSpec& spec) { return StartProcess(spec); };
+    SetProcessControl({});
     BuildControls();
 }
 
@@ -188,6 +189,10 @@ void LaunchPage::BuildControls() {
     listLayout->addWidget(labelTaskNow_);
     listTask_ = new QListWidget(groupBox11_);
     listTask_->setObjectName("ListTask");
+    // One line measured at layout instead of each; the delegate keeps it as wide as the widest.
+    listTask_->setUniformItemSizes(true);
+    taskListDelegate_ = new TaskListDelegate(listTask_);
+    listTask_->setItemDelegate(taskListDelegate_);
     listLayout->addWidget(listTask_, 1);
     gauge1_ = new QProgressBar(groupBox11_);
     gauge1_->setObjectName("Gauge1");
@@ -211,6 +216,15 @@ void LaunchPage::BuildControls() {
     timer2_->setObjectName("Timer2");
     timer2_->setInterval(ScanInterval());
     connect(timer2_, &QTimer::timeout, this, [this] { Timer2Timer(); });
+}
+
+void LaunchPage::SetProcessControl(ProcessControl control) {
+    runs_ = std::make_unique<RunWatch>(deps_.programDir, deps_.protocol, deps_.runLimits,
+                                       std::move(control));
+}
+
+void LaunchPage::CloseRuns() {
+    runs_->Close();
 }
 
 bool LaunchPage::IsScanning() const {
@@ -242,22 +256,23 @@ void LaunchPage::RefreshTaskList() {
     std::vector<std::string> damaged;
     const std::vector<TaskLine> lines = BuildTaskList(files, today, &damaged);
     NoteDamaged(damaged);
-    // The items are made whole before the list sees them, so that setting their data tells
-    // the list nothing; the list repaints once, after the last.
-    std::vector<QListWidgetItem*> items;
-    items.reserve(lines.size());
-    for (const auto& line : lines) {
-        auto* item = new QListWidgetItem(LineToQt(line.text));
+    taskListDelegate_->SetLines(lines, listTask_->font());
+    // All lines reach the list in one insertion; their marks and data are set while the model
+    // keeps quiet, before the list has laid out or painted any of them.
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(lines.size()));
+    for (const auto& line : lines) texts.push_back(LineToQt(line.text));
+    listTask_->addItems(texts);
+    QAbstractItemModel* model = listTask_->model();
+    const bool wasBlocked = model->blockSignals(true);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        QListWidgetItem* item = listTask_->item(static_cast<int>(i));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
-        item->setData(kProfilePathRole, ByteArray(line.profilePath));
-        item->setData(kLineTextRole, ByteArray(line.text));
-        items.push_back(item);
+        item->setData(kProfilePathRole, ByteArray(lines[i].profilePath));
+        item->setData(kLineTextRole, ByteArray(lines[i].text));
     }
-    const bool updates = listTask_->updatesEnabled();
-    listTask_->setUpdatesEnabled(false);
-    for (auto* item : items) listTask_->addItem(item);
-    listTask_->setUpdatesEnabled(updates);
+    model->blockSignals(wasBlocked);
 }
 
 void LaunchPage::SpeedButton7Click() {
@@ -294,6 +309,7 @@ void LaunchPage::Timer2Timer() {
         memoDateKey_ = todayKey;
         notedToday_.clear();
         startedUnrecorded_.clear();
+        failedStarts_.clear();
     }
     const std::vector<std::string> paths = TaskProfilePaths();
     auto findFrom = [&](std::size_t from) {
@@ -333,9 +349,11 @@ bool LaunchPage::TryLaunch(int row) {
     LaunchResult result;
     try {
         const WineSettings wine = wineSettings_ ? wineSettings_() : WineSettings{};
+        const bool failedToday = failedStarts_.count(profilePath) > 0;
         result = LaunchTask(
             {configurator, profilePath, Bytes(item->data(kLineTextRole)), wine.wine, wine.prefix},
-            deps_.protocol, deps_.dialogs, start_);
+            deps_.protocol, deps_.dialogs, start_,
+            failedToday ? LaunchReport::QuietFailure : LaunchReport::Whole);
     } catch (const FileWriteError& error) {
         // A batch file that refuses the new names: this task is passed over for now.
         NoteOncePerDay(profilePath, Ru("Error !  ") + Utf8ToCp1251(error.what()));
@@ -353,7 +371,10 @@ bool LaunchPage::TryLaunch(int row) {
                                             profilePath + ")");
             return false;
         case LaunchOutcome::StartFailed:
+            NoteFailedStart(profilePath);
             item->setCheckState(Qt::Unchecked);
+            runs_->StartFailed({0, profilePath, Bytes(item->data(kLineTextRole)),
+                                result.controlMode, result.paths});
             return false;
         case LaunchOutcome::Damaged:
             NoteDamaged({result.damagedFile});
@@ -361,7 +382,9 @@ bool LaunchPage::TryLaunch(int row) {
         case LaunchOutcome::Started:
             break;
     }
-    ReapLater(result.processId);
+    failedStarts_.erase(profilePath);
+    runs_->Started({result.processId, profilePath, Bytes(item->data(kLineTextRole)),
+                    result.controlMode, result.paths});
     waitControlMode_ = result.controlMode;
     if (result.controlMode > 0) {
         waitUnloadFile_ = result.paths.unload;
@@ -377,6 +400,16 @@ bool LaunchPage::TryLaunch(int row) {
 void LaunchPage::NoteOncePerDay(const std::string& profilePath, const std::string& line) {
     if (!notedToday_.insert(profilePath).second) return;
     deps_.protocol.Append(line);
+}
+
+void LaunchPage::NoteFailedStart(const std::string& profilePath) {
+    const Moment now = Now();
+    const int minute = now.hour * 60 + now.minute;
+    const auto [failed, first] = failedStarts_.emplace(profilePath, minute);
+    if (first) return;  // the whole launch block and its error line were written just now
+    if (minute - failed->second < kMinutesBetweenFailureLines) return;
+    failed->second = minute;
+    deps_.protocol.Append(Ru("Error !  Неудачный запуск 1С повторяется : ") + profilePath);
 }
 
 void LaunchPage::NoteDamaged(const std::vector<std::string>& files) {
@@ -395,6 +428,7 @@ void LaunchPage::NoteDamaged(const std::vector<std::string>& files) {
 
 void LaunchPage::FastTick() {
     ReactToDateChange();
+    runs_->Tick();
     if (IsWaiting())
         WaitingStep();
     else if (IsScanning())
@@ -416,8 +450,16 @@ void LaunchPage::WaitingStep() {
         deps_.protocol.Save();
     }
     std::vector<std::string> endLines;
-    if (!RunHasEnded(waitControlMode_, waitUnloadFile_, waitCopyFile_, endLines)) return;
-    for (const auto& line : endLines) deps_.protocol.Append(line);
+    if (RunHasEnded(waitControlMode_, waitUnloadFile_, waitCopyFile_, endLines)) {
+        for (const auto& line : endLines) deps_.protocol.Append(line);
+        runs_->WaitEnded(true);
+    } else if (runs_->WaitedRun() != WaitVerdict::Going) {
+        // The configurator has ended without its archives, or was stopped by the time limit:
+        // the wait ends, so that the tasks after it still run.
+        runs_->WaitEnded(false);
+    } else {
+        return;
+    }
     // Scanning switched off during the wait stays off.
     const bool resume = IsScanning();
     if (resume)
