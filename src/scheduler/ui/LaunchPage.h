@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scheduler/Launcher.h"
+#include "scheduler/PendingLaunchDates.h"
 #include "scheduler/WineStart.h"
 
 class QLabel;
@@ -83,7 +84,8 @@ class LaunchPage : public QWidget {
     void GaugeStep();
     void RefreshTaskList();
     // True when a configurator was started.
-    bool TryLaunch(int row);
+    // `dueAt`: the moment of the scan that found the line due.
+    bool TryLaunch(int row, const Moment& dueAt);
     void NoteOncePerDay(const std::string& profilePath, const std::string& line);
     // One line per file and day for a profile or batch file too large to be one.
     void NoteDamaged(const std::vector<std::string>& files);
@@ -116,8 +118,8 @@ class LaunchPage : public QWidget {
     int32_t memoDateKey_ = 0;
     // Profiles whose stop or failure was already written today.
     std::set<std::string> notedToday_;
-    // Profiles started today whose DateLastExec could not be written.
-    std::set<std::string> startedUnrecorded_;
+    // Starts whose DateLastExec could not be written yet.
+    PendingLaunchDates pendingDates_;
     // Files refused as damaged, and the day they were noted.
     std::set<std::string> damagedNoted_;
     int32_t damagedDateKey_ = 0;
