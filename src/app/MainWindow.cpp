@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -23,6 +25,7 @@
 #include "platform/widgets/ElidedLabel.h"
 #include "prm/ui/PrmEditorPage.h"
 #include "scheduler/Protocol.h"
+#include "scheduler/ui/HistoryPage.h"
 #include "scheduler/ui/LaunchPage.h"
 #include "support/Cp1251.h"
 #include "support/DateTime.h"
@@ -39,6 +42,17 @@ constexpr int kTickInterval = 1000;
 QString R(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
+
+// Tabs with a margin of 4 pixels at each side of the caption.
+class CompactTabStyle : public QProxyStyle {
+  public:
+    explicit CompactTabStyle(QObject* owner) : QProxyStyle() { setParent(owner); }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace) return 8;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 }  // namespace
 
@@ -59,6 +73,12 @@ TForm1::TForm1(std::string programDir, Dialogs& dialogs, QWidget* parent)
 
     tn1_ = new QTabWidget(central);
     tn1_->setObjectName(QStringLiteral("TN1"));
+    // The five captions fit the window's normal width with a narrower margin around each; on
+    // a wider font they share the width, cut short with "…", rather than some of them hiding
+    // behind scroll buttons.
+    tn1_->tabBar()->setStyle(new CompactTabStyle(tn1_->tabBar()));
+    tn1_->setUsesScrollButtons(false);
+    tn1_->tabBar()->setElideMode(Qt::ElideRight);
     // Page 4 first: the configurator path edit is handed to the pages that read it.
     settingsPage_ = new SettingsPage(dialogs_, tn1_);
     launchPage_ =
@@ -76,6 +96,9 @@ TForm1::TForm1(std::string programDir, Dialogs& dialogs, QWidget* parent)
     tn1_->addTab(taskEditorPage_, R("Настройка Запуска"));
     tn1_->addTab(prmEditorPage_, R("Настройка prm-файлов"));
     tn1_->addTab(settingsPage_, R("Настройка Программы"));
+    // Empty until first shown: it builds itself then.
+    historyPage_ = new HistoryPage(programDir_, tn1_);
+    tn1_->addTab(historyPage_, R("История запусков"));
     column->addWidget(tn1_, 1);
 
     auto* panel1 = new QFrame(central);

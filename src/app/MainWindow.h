@@ -1,5 +1,5 @@
 #pragma once
-// The main window Form1: the four pages in the notebook TN1, the status strip with LabelDate,
+// The main window Form1: the five pages in the notebook TN1, the status strip with LabelDate,
 // the fast timer Timer1 with the deferred start-up on its first tick, and the orderly close.
 
 #include <QMainWindow>
@@ -16,6 +16,7 @@ namespace kelv {
 
 class Dialogs;
 class ElidedLabel;
+class HistoryPage;
 class LaunchPage;
 class PrmEditorPage;
 class Protocol;
@@ -41,6 +42,7 @@ class TForm1 : public QMainWindow {
     TaskEditorPage& taskEditorPage() { return *taskEditorPage_; }
     PrmEditorPage& prmEditorPage() { return *prmEditorPage_; }
     SettingsPage& settingsPage() { return *settingsPage_; }
+    HistoryPage& historyPage() { return *historyPage_; }
     Protocol& protocol() { return *protocol_; }
     QLineEdit& edit1Cexe();
     TAboutBox& aboutBox() { return *aboutBox_; }
@@ -75,6 +77,7 @@ class TForm1 : public QMainWindow {
     TaskEditorPage* taskEditorPage_ = nullptr;
     PrmEditorPage* prmEditorPage_ = nullptr;
     SettingsPage* settingsPage_ = nullptr;
+    HistoryPage* historyPage_ = nullptr;
     TAboutBox* aboutBox_ = nullptr;
 };
 

@@ -122,11 +122,12 @@ TEST(MainWindow, FirstStartInAnEmptyFolder) {
     EXPECT_EQ(Utf8(control<QLabel>(w, "LabelDate").text()), "31.03.2003 09:59:00   (понедельник)");
 
     auto& tn1 = control<QTabWidget>(w, "TN1");
-    ASSERT_EQ(tn1.count(), 4);
+    ASSERT_EQ(tn1.count(), 5);
     EXPECT_EQ(Utf8(tn1.tabText(0)), "Запуск");
     EXPECT_EQ(Utf8(tn1.tabText(1)), "Настройка Запуска");
     EXPECT_EQ(Utf8(tn1.tabText(2)), "Настройка prm-файлов");
     EXPECT_EQ(Utf8(tn1.tabText(3)), "Настройка Программы");
+    EXPECT_EQ(Utf8(tn1.tabText(4)), "История запусков");
     EXPECT_EQ(tn1.currentIndex(), 0);
 
     EXPECT_EQ(Utf8(control<QLineEdit>(w, "Edit1Cexe").text()),

@@ -4,6 +4,7 @@
 #include "platform/widgets/DriveComboBox.h"
 #include "platform/widgets/FileListBox.h"
 #include "platform/widgets/FolderListBox.h"
+#include "support/Cp1251.h"
 #include "testsupport/EditorTestHelpers.h"
 #include "testsupport/ProgramWindow.h"
 #include "testsupport/TempFolder.h"
@@ -46,7 +47,29 @@ TEST(FileListBox, ListsMatchingFilesSortedAndRereadsOnMaskChange) {
     EXPECT_EQ(list.SelectedPath(), "");
 }
 
-TEST(FolderListBox, ListsTheParentAndTheSubfolders) {
+TEST(FolderChain, RunsFromTheRootDownToTheFolder) {
+    struct Case {
+        const char* folder;
+        std::vector<std::pair<std::string, std::string>> chain;  // name, path
+    };
+    const Case cases[] = {
+        {"/", {{"/", "/"}}},
+        {"/srv/", {{"/", "/"}, {"srv", "/srv/"}}},
+        {"/srv/1c base/PRM/",
+         {{"/", "/"},
+          {"srv", "/srv/"},
+          {"1c base", "/srv/1c base/"},
+          {"PRM", "/srv/1c base/PRM/"}}},
+        {"/a//b/", {{"/", "/"}, {"a", "/a/"}, {"b", "/a//b/"}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const ChainFolder& link : FolderChain(c.folder)) got.push_back({link.name, link.path});
+        EXPECT_EQ(got, c.chain) << c.folder;
+    }
+}
+
+TEST(FolderListBox, ShowsTheChainDownToTheCurrentFolderThenItsSubfolders) {
     test::EnsureApplication();
     test::TempFolder folder;
     test::MakeFolder(folder / "beta");
@@ -56,16 +79,47 @@ TEST(FolderListBox, ListsTheParentAndTheSubfolders) {
     int changes = 0;
     QObject::connect(&list, &FolderListBox::folderChanged, [&] { ++changes; });
     ASSERT_TRUE(list.SetFolder(folder.cp1251()));
-    EXPECT_THAT(test::EntriesOf(list), ElementsAre("..", "Alpha", "beta"));
+
+    // The chain, each one step further in, the current folder last of it, bold and selected.
+    const std::vector<ChainFolder> chain = FolderChain(folder.cp1251());
+    ASSERT_GE(chain.size(), 2u);
+    std::vector<std::string> expected;
+    for (const ChainFolder& link : chain) expected.push_back(Cp1251ToUtf8(link.name));
+    expected.push_back("Alpha");
+    expected.push_back("beta");
+    EXPECT_EQ(test::EntriesOf(list), expected);
+    const int depth = static_cast<int>(chain.size());
+    for (int i = 0; i < list.count(); ++i) {
+        const QListWidgetItem& item = *list.item(i);
+        EXPECT_EQ(FolderListBox::LevelOf(item), std::min(i, depth)) << i;
+        const auto kind = i < depth - 1    ? FolderListBox::Kind::Chain
+                          : i == depth - 1 ? FolderListBox::Kind::Current
+                                           : FolderListBox::Kind::Subfolder;
+        EXPECT_EQ(FolderListBox::KindOf(item), kind) << i;
+        EXPECT_EQ(item.font().bold(), kind == FolderListBox::Kind::Current) << i;
+    }
+    EXPECT_EQ(list.currentRow(), depth - 1);
+    EXPECT_TRUE(list.item(depth - 1)->isSelected());
+    EXPECT_EQ(FolderListBox::PathOf(*list.item(0)), "/");
+    EXPECT_EQ(FolderListBox::PathOf(*list.item(depth)), folder.cp1251() + "Alpha/");
+
     ASSERT_TRUE(list.SetFolder(folder.cp1251()));
     EXPECT_EQ(changes, 2);
-    emit list.itemActivated(list.item(1));
+    // Into a subfolder: it becomes the last of the chain, its parent stays above it.
+    emit list.itemActivated(list.item(depth));
     EXPECT_EQ(list.Folder(), folder.cp1251() + "Alpha/");
-    emit list.itemActivated(list.item(0));
+    EXPECT_EQ(list.count(), depth + 1);
+    EXPECT_EQ(test::Utf8(list.currentItem()->text()), "Alpha");
+    // Up to a folder of the chain.
+    emit list.itemActivated(list.item(depth - 1));
     EXPECT_EQ(list.Folder(), folder.cp1251());
+    emit list.itemActivated(list.item(0));
+    EXPECT_EQ(list.Folder(), "/");
+    EXPECT_EQ(list.currentRow(), 0);
+    ASSERT_TRUE(list.SetFolder(folder.cp1251()));
     EXPECT_FALSE(list.SetFolder(folder.cp1251() + "missing/"));
     EXPECT_EQ(list.Folder(), folder.cp1251());
-    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(changes, 6);
 }
 
 TEST(DriveComboBox, KeepsTheMountPointsOfRealFileSystems) {
