@@ -1,15 +1,23 @@
-// The minute check and the refresh of the task list over 10 to 10 000 profiles.
+// The minute check and the refresh of the task list over 10 to 10 000 profiles, each paired
+// with the read floor: a plain C loop that opens, reads and closes the same files.
 //
-//   build/bench/bench_schedule [repetitions]
+//   build/bench/bench_schedule [pairs=15]
 //
 // For each size, N profiles are written to a temporary TASK folder, all active with a time
-// today that is not yet due, so the check walks the whole list and finds nothing. Printed:
-// the time per call and per profile of FindDueTask, of BuildTaskList, and of the page's own
-// refresh and tick (which also fill the list widget).
+// today that is not yet due, so the check walks the whole list and finds nothing. Each pair
+// times one call and, right beside it, the floor over the same N files (the order of the two
+// alternates); small sizes repeat both inside the pair so that each side takes a few ms.
+// Timed: the core's FindDueTask and BuildTaskList, the page's minute tick Timer2Timer (none
+// due), and the page's refresh SpeedButton9Click with the task list laid out (the page shown,
+// 630x470, on the offscreen platform; the paint after each refresh is not timed).
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
-#include <chrono>
+#include <QListWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "SilentDialogs.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -50,59 +59,103 @@ std::vector<std::string> WriteProfiles(const std::string& folder, int count) {
     return paths;
 }
 
-template <typename F>
-double MillisecondsPerCall(int repetitions, F&& call) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int r = 0; r < repetitions; ++r) call();
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(end - start).count() / repetitions;
+// The floor: open, read and close each file, as plain as C has it.
+void ReadFloor(const std::vector<std::string>& paths) {
+    static char buffer[65536];
+    size_t total = 0;
+    for (const auto& p : paths) {
+        const int fd = open(p.c_str(), O_RDONLY);
+        if (fd < 0) std::abort();
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        close(fd);
+        if (got <= 0) std::abort();
+        total += static_cast<size_t>(got);
+    }
+    if (total == 0) std::abort();
 }
 
-void Report(const char* what, int n, double ms) {
-    std::printf("%-24s %6d profiles  %10.3f ms/call  %8.2f us/profile\n", what, n, ms,
-                ms * 1000.0 / n);
+// One pair: `repeat` calls against `repeat` floors over the same files.
+template <typename Call>
+void Pair(bench::Paired& into, int round, int repeat, const std::vector<std::string>& paths,
+          Call&& call) {
+    auto timeCall = [&] {
+        return bench::TimeMs([&] {
+            for (int i = 0; i < repeat; ++i) call();
+        });
+    };
+    auto timeFloor = [&] {
+        return bench::TimeMs([&] {
+            for (int i = 0; i < repeat; ++i) ReadFloor(paths);
+        });
+    };
+    if (round % 2) {
+        const double f = timeFloor();
+        into.Add(timeCall() / repeat, f / repeat);
+    } else {
+        const double c = timeCall();
+        into.Add(c / repeat, timeFloor() / repeat);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int baseRepetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    int appArgc = 1;
+    QApplication app(appArgc, argv);
+    const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     FixedClock clock;
     kelv::InstallClock(&clock);
     SilentDialogs dialogs;
-    const std::string root =
-        (std::filesystem::temp_directory_path() / ("kelv-bench-" + std::to_string(getpid())))
-            .string() +
-        "/";
+    bench::TempDir temp("kelv-bench-schedule");
+    const std::string root = temp.path().string() + "/";
 
+    std::printf("per call against the read floor over the same files (pairs %d)\n", pairs);
+    bench::PrintHeader("median ms", "floor ms");
     for (int n : {10, 100, 1000, 10000}) {
-        std::filesystem::remove_all(root);
+        std::filesystem::remove_all(root + "TASK");
         std::filesystem::create_directories(root + "TASK");
         const std::vector<std::string> paths = WriteProfiles(root + "TASK/", n);
-        const int repetitions = std::max(3, baseRepetitions * 1000 / std::max(n, 1000));
+        const int repeat = std::max(1, 2000 / n);
         const kelv::Moment now = clock.Now();
+        for (int warm = 0; warm < 2; ++warm) ReadFloor(paths);
 
-        Report("FindDueTask", n, MillisecondsPerCall(repetitions, [&] {
-                   if (kelv::FindDueTask(paths, now)) std::abort();  // nothing is due
-               }));
-        Report("BuildTaskList", n, MillisecondsPerCall(repetitions, [&] {
-                   if (kelv::BuildTaskList(paths, 1).size() != paths.size()) std::abort();
-               }));
+        bench::Paired find, build, refresh, tick;
+        for (int r = 0; r < pairs; ++r)
+            Pair(find, r, repeat, paths, [&] {
+                if (kelv::FindDueTask(paths, now)) std::abort();  // nothing is due
+            });
+        for (int r = 0; r < pairs; ++r)
+            Pair(build, r, repeat, paths, [&] {
+                if (kelv::BuildTaskList(paths, 1).size() != paths.size()) std::abort();
+            });
 
         kelv::Protocol protocol(root);
         QLineEdit edit(QStringLiteral("/bin/true"));
         kelv::LaunchPage page({root, protocol, dialogs, edit, [&] { return paths; }});
         page.SetStartProgram([](const kelv::ProcessSpec&) -> kelv::StartOutcome { std::abort(); });
-        Report("SpeedButton9Click", n, MillisecondsPerCall(repetitions, [&] {
-                   page.SpeedButton9Click();
-                   protocol.Clear();
-               }));
+        page.resize(630, 470);
+        page.show();
+        QCoreApplication::processEvents();
+        auto* list = page.findChild<QListWidget*>(QStringLiteral("ListTask"));
+        for (int r = 0; r < pairs; ++r) {
+            Pair(refresh, r, repeat, paths, [&] {
+                page.SpeedButton9Click();
+                list->doItemsLayout();
+            });
+            QCoreApplication::processEvents();  // the paint, untimed
+            protocol.Clear();
+        }
+        if (list->count() != n) std::abort();
         page.SpeedButton7Click();
-        Report("Timer2Timer", n, MillisecondsPerCall(repetitions, [&] { page.Timer2Timer(); }));
+        for (int r = 0; r < pairs; ++r) Pair(tick, r, repeat, paths, [&] { page.Timer2Timer(); });
+
+        const std::string size = ", " + std::to_string(n);
+        bench::PrintRow("FindDueTask" + size, find);
+        bench::PrintRow("BuildTaskList" + size, build);
+        bench::PrintRow("Timer2Timer, none due" + size, tick);
+        bench::PrintRow("SpeedButton9Click + layout" + size, refresh);
     }
-    std::filesystem::remove_all(root);
     kelv::InstallClock(nullptr);
     return 0;
 }

@@ -5,12 +5,12 @@
 // Exit status: 0 after an orderly close (also by SIGTERM or SIGINT) and for --help and
 // --version; 1 when the program cannot start (another copy runs, no display, no usable
 // program folder); 2 for a mistake on the command line.
-// KELV_EXIT_AFTER_STARTUP=1 in the environment closes the window in order as soon as the
-// deferred start-up has run (used by the start-up benchmark and the tests of the program).
+// KELV_EXIT_AFTER_STARTUP=1 in the environment closes the window in order as soon as it is
+// ready: the deferred start-up has run and the filled task list has been painted once (used by
+// the start-up benchmark and the tests of the program).
 
 #include <QCoreApplication>
 #include <QString>
-#include <QTimer>
 #include <QtGlobal>
 #include <csignal>
 #include <cstdio>
@@ -28,6 +28,7 @@
 #include "app/ProgramOptions.h"
 #include "app/QtDialogs.h"
 #include "app/QtTranslation.h"
+#include "app/ReadyWatch.h"
 #include "app/StartUp.h"
 #include "scheduler/Protocol.h"
 #include "support/Cp1251.h"
@@ -164,9 +165,11 @@ int main(int argc, char** argv) {
     }
 
     shown = &window;
-    if (closeAfterStartUp)
-        QObject::connect(&window, &kelv::TForm1::startupFinished, &window,
-                         [closeInOrder] { QTimer::singleShot(0, closeInOrder); });
+    kelv::WhenReady(window, [&window, headless, closeAfterStartUp, closeInOrder] {
+        // Without a screen nobody looks: nothing is painted from now on.
+        if (headless) window.setUpdatesEnabled(false);
+        if (closeAfterStartUp) closeInOrder();
+    });
 
     window.show();
     const int status = app.exec();

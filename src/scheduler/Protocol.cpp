@@ -14,21 +14,16 @@ namespace {
 // start another line.
 std::vector<std::string> SplitLines(const std::string& bytes) {
     std::vector<std::string> lines;
-    std::string current;
-    bool pending = false;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(current);
-            current.clear();
-            pending = false;
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            current += c;
-            pending = true;
-        }
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        const char* stop = p;
+        while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+        lines.emplace_back(p, stop);
+        if (stop == end) break;
+        if (*stop == '\r' && stop + 1 < end && stop[1] == '\n') ++stop;
+        p = stop + 1;
     }
-    if (pending) lines.push_back(current);
     return lines;
 }
 
@@ -62,7 +57,10 @@ std::string Protocol::FilePathForDate(const std::string& shortDate) const {
 }
 
 std::string Protocol::FileContent() const {
+    size_t size = 0;
+    for (const auto& line : lines_) size += line.size() + 2;
     std::string bytes;
+    bytes.reserve(size);
     for (const auto& line : lines_) {
         bytes += line;
         bytes += "\r\n";

@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QTextBlock>
+#include <QFontMetrics>
+#include <QScrollBar>
 #include <filesystem>
 #include <memory>
 
@@ -128,7 +129,7 @@ TEST_F(ProtocolTest, ObserversHearAppendsAndResets) {
 
 QStringList ViewLines(const ProtocolView& view) {
     QStringList lines;
-    for (auto b = view.document()->begin(); b.isValid(); b = b.next()) lines << b.text();
+    for (size_t row = 0; row < view.LineCount(); ++row) lines << view.LineText(row);
     return lines;
 }
 
@@ -137,8 +138,10 @@ TEST_F(ProtocolTest, ViewShowsEveryLineAnEmptyFirstLineIncluded) {
     protocol.Append("before");
     ProtocolView view(protocol);
     EXPECT_EQ(view.objectName(), "RE_LOG");
-    EXPECT_TRUE(view.isReadOnly());
-    EXPECT_EQ(view.lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(view.editTriggers(), QAbstractItemView::NoEditTriggers);  // read-only
+    EXPECT_FALSE(view.wordWrap());
+    EXPECT_EQ(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(view.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     protocol.Clear();
     protocol.Append("");
     protocol.Append(Ru("Запуск"));
@@ -148,6 +151,55 @@ TEST_F(ProtocolTest, ViewShowsEveryLineAnEmptyFirstLineIncluded) {
     EXPECT_EQ(ViewLines(view).size(), 4);
     EXPECT_EQ(ViewLines(view).front(), "old");
     EXPECT_EQ(view.LineCount(), protocol.Lines().size());
+}
+
+TEST_F(ProtocolTest, LoadSplitsAtEveryKindOfLineEnd) {
+    WriteFile(todayFile(), "a\r\nb\nc\rd\r\n\r\n\ne");
+    protocol.Open();
+    std::vector<std::string> lines(protocol.Lines().begin(), protocol.Lines().begin() + 7);
+    EXPECT_THAT(lines, ElementsAre("a", "b", "c", "d", "", "", "e"));
+    EXPECT_EQ(protocol.Lines().size(), 10u);
+}
+
+// The view follows appended lines while it shows the end, stays where the user scrolled to
+// otherwise, and scrolls sideways to the end of the longest line.
+TEST_F(ProtocolTest, ViewFollowsTheEndAndReachesTheLongestLine) {
+    EnsureApplication();
+    ProtocolView view(protocol);
+    view.resize(185, 200);
+    view.show();
+    for (int i = 0; i < 200; ++i) protocol.Append("line " + std::to_string(i));
+    QApplication::processEvents();
+    QScrollBar* bar = view.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    const QModelIndex last = view.model()->index(199, 0);
+    EXPECT_TRUE(view.viewport()->rect().intersects(view.visualRect(last)));
+
+    bar->setValue(0);
+    protocol.Append("while scrolled up");
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(view.LineText(200), "while scrolled up");
+
+    const int before = view.horizontalScrollBar()->maximum();
+    protocol.Append(std::string(300, 'x'));
+    QApplication::processEvents();
+    QScrollBar* sideways = view.horizontalScrollBar();
+    EXPECT_GT(sideways->maximum(), before);
+    const QFontMetrics metrics(view.font());
+    EXPECT_GE(sideways->maximum() + view.viewport()->width(),
+              metrics.horizontalAdvance(QString(300, 'x')));
+}
+
+TEST_F(ProtocolTest, ViewHoldsNoCopyOfTheLines) {
+    EnsureApplication();
+    for (int i = 0; i < 1000; ++i) protocol.Append("line " + std::to_string(i));
+    ProtocolView view(protocol);
+    EXPECT_EQ(view.LineCount(), 1000u);
+    // The protocol's bytes are what the view shows: a change in place shows at once.
+    const_cast<std::string&>(protocol.Lines()[5]) = "changed";
+    EXPECT_EQ(view.LineText(5), "changed");
 }
 
 TEST_F(ProtocolTest, ViewMayGoBeforeTheProtocol) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTimer>
 #include <memory>
 
@@ -169,6 +170,29 @@ TEST_F(LaunchPageTest, RefreshShowsEveryByteOfALineAsTheCodecDoes) {
     const std::string times = Ru(" -> Пн-10:00 Вт-10:00  {{");
     EXPECT_EQ(list.item(0)->text(), ToQt(everyByte + times + "a.ini}}"));
     EXPECT_EQ(list.item(1)->text(), ToQt(plain + times + "b.ini}}"));
+}
+
+// The list lays out with one size for every line, as wide as the widest line wherever it
+// stands, so that it still scrolls sideways to the end of that line.
+TEST_F(LaunchPageTest, ListScrollsSidewaysToTheEndOfItsWidestLine) {
+    ProfileSpec wide = At("10:00");
+    wide.comment = std::string(200, 'W');
+    AddTask("a", At("10:00"));
+    AddTask("b", wide);
+    AddTask("c", At("10:00"));
+    Page().resize(630, 470);
+    Page().show();
+    Page().SpeedButton9Click();
+    QApplication::processEvents();
+    auto& list = control<QListWidget>(Page(), "ListTask");
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_TRUE(list.uniformItemSizes());
+    const int widest = list.fontMetrics().horizontalAdvance(list.item(1)->text());
+    QScrollBar* sideways = list.horizontalScrollBar();
+    EXPECT_GE(sideways->maximum() + list.viewport()->width(), widest);
+    EXPECT_LT(sideways->maximum() + list.viewport()->width(), widest + 80);
+    EXPECT_EQ(list.visualItemRect(list.item(0)).height(),
+              list.visualItemRect(list.item(1)).height());
 }
 
 TEST_F(LaunchPageTest, ScanningButtonsSwitchTimer2) {

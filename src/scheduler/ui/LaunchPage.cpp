@@ -28,6 +28,7 @@
 #include "scheduler/Protocol.h"
 #include "scheduler/TaskLine.h"
 #include "scheduler/ui/ProtocolView.h"
+#include "scheduler/ui/TaskListDelegate.h"
 #include "support/Cp1251.h"
 #include "support/FileError.h"
 #include "support/Text.h"
@@ -188,6 +189,10 @@ void LaunchPage::BuildControls() {
     listLayout->addWidget(labelTaskNow_);
     listTask_ = new QListWidget(groupBox11_);
     listTask_->setObjectName("ListTask");
+    // One line measured at layout instead of each; the delegate keeps it as wide as the widest.
+    listTask_->setUniformItemSizes(true);
+    taskListDelegate_ = new TaskListDelegate(listTask_);
+    listTask_->setItemDelegate(taskListDelegate_);
     listLayout->addWidget(listTask_, 1);
     gauge1_ = new QProgressBar(groupBox11_);
     gauge1_->setObjectName("Gauge1");
@@ -242,22 +247,23 @@ void LaunchPage::RefreshTaskList() {
     std::vector<std::string> damaged;
     const std::vector<TaskLine> lines = BuildTaskList(files, today, &damaged);
     NoteDamaged(damaged);
-    // The items are made whole before the list sees them, so that setting their data tells
-    // the list nothing; the list repaints once, after the last.
-    std::vector<QListWidgetItem*> items;
-    items.reserve(lines.size());
-    for (const auto& line : lines) {
-        auto* item = new QListWidgetItem(LineToQt(line.text));
+    taskListDelegate_->SetLines(lines, listTask_->font());
+    // All lines reach the list in one insertion; their marks and data are set while the model
+    // keeps quiet, before the list has laid out or painted any of them.
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(lines.size()));
+    for (const auto& line : lines) texts.push_back(LineToQt(line.text));
+    listTask_->addItems(texts);
+    QAbstractItemModel* model = listTask_->model();
+    const bool wasBlocked = model->blockSignals(true);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        QListWidgetItem* item = listTask_->item(static_cast<int>(i));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
-        item->setData(kProfilePathRole, ByteArray(line.profilePath));
-        item->setData(kLineTextRole, ByteArray(line.text));
-        items.push_back(item);
+        item->setData(kProfilePathRole, ByteArray(lines[i].profilePath));
+        item->setData(kLineTextRole, ByteArray(lines[i].text));
     }
-    const bool updates = listTask_->updatesEnabled();
-    listTask_->setUpdatesEnabled(false);
-    for (auto* item : items) listTask_->addItem(item);
-    listTask_->setUpdatesEnabled(updates);
+    model->blockSignals(wasBlocked);
 }
 
 void LaunchPage::SpeedButton7Click() {

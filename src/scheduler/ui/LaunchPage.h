@@ -30,6 +30,7 @@ namespace kelv {
 class Dialogs;
 class ElidedLabel;
 class Protocol;
+class TaskListDelegate;
 
 struct LaunchPageDeps {
     std::string programDir;  // ends in "/"
@@ -104,6 +105,7 @@ class LaunchPage : public QWidget {
     QGroupBox* groupBox11_ = nullptr;
     ElidedLabel* labelTaskNow_ = nullptr;
     QListWidget* listTask_ = nullptr;
+    TaskListDelegate* taskListDelegate_ = nullptr;
     QProgressBar* gauge1_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QGroupBox* groupBox12_ = nullptr;

@@ -1,11 +1,12 @@
 #include "scheduler/ui/ProtocolView.h"
 
-#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QScrollBar>
-#include <QStringList>
-#include <QTextCursor>
+#include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "platform/TextCodec.h"
 #include "scheduler/Protocol.h"
@@ -13,22 +14,80 @@
 namespace kelv {
 namespace {
 
-QString JoinedLines(const std::vector<std::string>& lines) {
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(lines.size()));
-    for (const auto& line : lines) list << ToQt(line);
-    return list.join(QLatin1Char('\n'));
-}
+constexpr int kMargin = 4;  // around the text, as a plain text view keeps it
+
+// One line of monospaced text per row: every row is the line height high, and as wide as the
+// longest line, which the fixed advance of the font gives without measuring any line.
+class LineDelegate : public QStyledItemDelegate {
+  public:
+    LineDelegate(const ProtocolLinesModel& model, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        const QFontMetrics metrics(option.font);
+        const int chars = static_cast<int>(std::min<std::size_t>(model_.LongestLine(), 1u << 20));
+        return {2 * kMargin + chars * metrics.horizontalAdvance(QLatin1Char('M')),
+                metrics.lineSpacing()};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected) painter->fillRect(option.rect, option.palette.highlight());
+        painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
+                                 : option.palette.color(QPalette::Text));
+        painter->setFont(option.font);
+        const QRect text = option.rect.adjusted(kMargin, 0, 0, 0);
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+    }
+
+  private:
+    const ProtocolLinesModel& model_;
+};
 
 }  // namespace
 
-ProtocolView::ProtocolView(Protocol& protocol, QWidget* parent) : QPlainTextEdit(parent) {
+ProtocolLinesModel::ProtocolLinesModel(const std::vector<std::string>& lines, QObject* parent)
+    : QAbstractListModel(parent), lines_(lines) {
+    LinesReset();
+}
+
+int ProtocolLinesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_);
+}
+
+QVariant ProtocolLinesModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= static_cast<int>(rows_))
+        return {};
+    return ToQt(lines_[static_cast<std::size_t>(index.row())]);
+}
+
+void ProtocolLinesModel::LineAppended() {
+    const int row = static_cast<int>(rows_);
+    beginInsertRows(QModelIndex(), row, row);
+    ++rows_;
+    longest_ = std::max(longest_, lines_[rows_ - 1].size());
+    endInsertRows();
+}
+
+void ProtocolLinesModel::LinesReset() {
+    beginResetModel();
+    rows_ = lines_.size();
+    longest_ = 0;
+    for (const auto& line : lines_) longest_ = std::max(longest_, line.size());
+    endResetModel();
+}
+
+ProtocolView::ProtocolView(Protocol& protocol, QWidget* parent) : QListView(parent) {
     setObjectName(QStringLiteral("RE_LOG"));
-    setReadOnly(true);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setUndoRedoEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setUniformItemSizes(true);
+    setWordWrap(false);
 
     QFont mono(QStringLiteral("DejaVu Sans Mono"));
     mono.setStyleHint(QFont::Monospace);
@@ -39,37 +98,40 @@ ProtocolView::ProtocolView(Protocol& protocol, QWidget* parent) : QPlainTextEdit
     pal.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
     setPalette(pal);
 
-    ShowLines(protocol.Lines());
-
-    lineCount_ = protocol.Lines().size();
+    model_ = new ProtocolLinesModel(protocol.Lines(), this);
+    setModel(model_);
+    setItemDelegate(new LineDelegate(*model_, this));
 
     QPointer<ProtocolView> self(this);
     Protocol::Observer observer;
-    observer.reset = [self](const std::vector<std::string>& lines) {
-        if (self) self->ShowLines(lines);
+    observer.reset = [self](const std::vector<std::string>&) {
+        if (self) self->ShowLines();
     };
-    observer.appended = [self](const std::string& line) {
-        if (self) self->AddLine(line);
+    observer.appended = [self](const std::string&) {
+        if (self) self->AddLine();
     };
     protocol.AddObserver(std::move(observer));
 }
 
-void ProtocolView::ShowLines(const std::vector<std::string>& lines) {
-    setPlainText(JoinedLines(lines));
-    lineCount_ = lines.size();
+std::size_t ProtocolView::LineCount() const {
+    return static_cast<std::size_t>(model_->rowCount());
 }
 
-void ProtocolView::AddLine(const std::string& line) {
-    // Every line is a block of its own, an empty first line included (appendPlainText would
-    // put the second line into the empty first block).
+QString ProtocolView::LineText(std::size_t row) const {
+    return model_->data(model_->index(static_cast<int>(row))).toString();
+}
+
+void ProtocolView::ShowLines() {
+    model_->LinesReset();
+}
+
+void ProtocolView::AddLine() {
+    // Whether the view is at its end is known only once the lines so far are laid out.
+    executeDelayedItemsLayout();
     QScrollBar* bar = verticalScrollBar();
     const bool atBottom = bar->value() >= bar->maximum();
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    if (lineCount_ > 0) cursor.insertBlock();
-    cursor.insertText(ToQt(line));
-    ++lineCount_;
-    if (atBottom) bar->setValue(bar->maximum());
+    model_->LineAppended();
+    if (atBottom) scrollToBottom();
 }
 
 }  // namespace kelv

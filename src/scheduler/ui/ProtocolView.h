@@ -1,8 +1,13 @@
 #pragma once
-// RE_LOG: the read-only view of the protocol's lines. It follows the protocol it is given:
-// appended lines are added at its end, a clear or a load replaces its whole text.
+// RE_LOG: the read-only view of the protocol's lines. It holds no copy of them: a list model
+// reads the protocol's own lines, each converted from Windows-1251 only when it is drawn, and
+// the list lays out with one fixed line height, so that a day of a hundred thousand lines
+// costs a few bytes per line. Appended lines come at its end (the view follows them while it
+// is scrolled to the end); a clear or a load replaces all of them. A line is selected by a
+// click and copied with the usual keys.
 
-#include <QPlainTextEdit>
+#include <QAbstractListModel>
+#include <QListView>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -11,21 +16,45 @@ namespace kelv {
 
 class Protocol;
 
-class ProtocolView : public QPlainTextEdit {
+// The protocol's lines as rows; it counts the rows it has announced, so that the views hear
+// of each line in order.
+class ProtocolLinesModel : public QAbstractListModel {
+    Q_OBJECT
+  public:
+    explicit ProtocolLinesModel(const std::vector<std::string>& lines, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // The protocol has appended one line / replaced all of them.
+    void LineAppended();
+    void LinesReset();
+
+    // The length in bytes of the longest line.
+    std::size_t LongestLine() const { return longest_; }
+
+  private:
+    const std::vector<std::string>& lines_;
+    std::size_t rows_ = 0;
+    std::size_t longest_ = 0;
+};
+
+class ProtocolView : public QListView {
     Q_OBJECT
   public:
     // Shows the protocol's present lines and follows it; the view may be destroyed before the
-    // protocol.
+    // protocol, never after it.
     explicit ProtocolView(Protocol& protocol, QWidget* parent = nullptr);
 
-    // The lines the view shows, as the protocol holds them (for tests and the headless mode).
-    std::size_t LineCount() const { return lineCount_; }
+    // The lines the view shows (for tests and the headless mode).
+    std::size_t LineCount() const;
+    QString LineText(std::size_t row) const;
 
   private:
-    void ShowLines(const std::vector<std::string>& lines);
-    void AddLine(const std::string& line);
+    void AddLine();
+    void ShowLines();
 
-    std::size_t lineCount_ = 0;
+    ProtocolLinesModel* model_ = nullptr;
 };
 
 }  // namespace kelv

@@ -1,0 +1,39 @@
+#pragma once
+// How ListTask sizes its lines. The list lays out with uniform item sizes, so that a refresh
+// of thousands of lines measures one line instead of each; this delegate makes that one size
+// as wide as the widest line, so that the list still scrolls sideways to the end of any line.
+// The widest lines are found from a table of the font's advance per character, without laying
+// out any text, and then measured exactly.
+
+#include <QFont>
+#include <QStyledItemDelegate>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "scheduler/TaskLine.h"
+
+namespace kelv {
+
+class TaskListDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The lines (Windows-1251) the list is about to show, in `font`.
+    void SetLines(const std::vector<TaskLine>& lines, const QFont& font);
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  private:
+    // Width of `bytes` from the table of the current font.
+    int EstimatedWidth(const std::string& bytes) const;
+
+    QFont tableFont_;
+    bool haveTable_ = false;
+    std::array<int, 256> advance_{};
+    static constexpr int kMeasuredAtMost = 64;
+    int widestWidth_ = 0;  // of the widest line, as drawn
+};
+
+}  // namespace kelv
