@@ -90,12 +90,18 @@ using StartProgram = std::function<StartOutcome(const ProcessSpec&)>;
 // its arguments (under wine: wine, then the configurator, and WINEPREFIX).
 ProcessSpec LaunchProcessSpec(const LaunchRequest& request, const std::string& commandLine);
 
+// How much of a launch reaches the protocol. A start that failed before is retried without a
+// flood: with QuietFailure the launch block is written only once the configurator has started,
+// and a failed start writes nothing (the caller says so now and then).
+enum class LaunchReport { Whole, QuietFailure };
+
 // LaunchTask without the controls of the page: the caller marks the line and enters the wait.
 // A refused write of the batch file throws FileWriteError (see Ini.h); a refused DateLastExec
 // after the start is a protocol line and `dateNotRecorded`. The date recorded is the date of
 // `dueAt`, the scan that found the task due (by default the moment the launch begins), so that
 // a launch that takes past midnight is recorded under the day it was due.
 LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialogs& dialogs,
-                        const StartProgram& start, std::optional<Moment> dueAt = std::nullopt);
+                        const StartProgram& start, LaunchReport report = LaunchReport::Whole,
+                        std::optional<Moment> dueAt = std::nullopt);
 
 }  // namespace kelv

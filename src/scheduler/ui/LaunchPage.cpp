@@ -299,6 +299,7 @@ void LaunchPage::Timer2Timer() {
     if (todayKey != memoDateKey_) {
         memoDateKey_ = todayKey;
         notedToday_.clear();
+        failedStarts_.clear();
     }
     pendingDates_.WriteAgain(deps_.protocol);
     const std::string today = ShortDateText(now);
@@ -340,9 +341,11 @@ bool LaunchPage::TryLaunch(int row, const Moment& dueAt) {
     LaunchResult result;
     try {
         const WineSettings wine = wineSettings_ ? wineSettings_() : WineSettings{};
+        const bool failedToday = failedStarts_.count(profilePath) > 0;
         result = LaunchTask(
             {configurator, profilePath, Bytes(item->data(kLineTextRole)), wine.wine, wine.prefix},
-            deps_.protocol, deps_.dialogs, start_, dueAt);
+            deps_.protocol, deps_.dialogs, start_,
+            failedToday ? LaunchReport::QuietFailure : LaunchReport::Whole, dueAt);
     } catch (const FileWriteError& error) {
         // A batch file that refuses the new names: this task is passed over for now.
         NoteOncePerDay(profilePath, Ru("Error !  ") + Utf8ToCp1251(error.what()));
@@ -360,6 +363,7 @@ bool LaunchPage::TryLaunch(int row, const Moment& dueAt) {
                                             profilePath + ")");
             return false;
         case LaunchOutcome::StartFailed:
+            NoteFailedStart(profilePath);
             item->setCheckState(Qt::Unchecked);
             return false;
         case LaunchOutcome::Damaged:
@@ -368,6 +372,7 @@ bool LaunchPage::TryLaunch(int row, const Moment& dueAt) {
         case LaunchOutcome::Started:
             break;
     }
+    failedStarts_.erase(profilePath);
     ReapLater(result.processId);
     waitControlMode_ = result.controlMode;
     if (result.controlMode > 0) {
@@ -384,6 +389,16 @@ bool LaunchPage::TryLaunch(int row, const Moment& dueAt) {
 void LaunchPage::NoteOncePerDay(const std::string& profilePath, const std::string& line) {
     if (!notedToday_.insert(profilePath).second) return;
     deps_.protocol.Append(line);
+}
+
+void LaunchPage::NoteFailedStart(const std::string& profilePath) {
+    const Moment now = Now();
+    const int minute = now.hour * 60 + now.minute;
+    const auto [failed, first] = failedStarts_.emplace(profilePath, minute);
+    if (first) return;  // the whole launch block and its error line were written just now
+    if (minute - failed->second < kMinutesBetweenFailureLines) return;
+    failed->second = minute;
+    deps_.protocol.Append(Ru("Error !  Неудачный запуск 1С повторяется : ") + profilePath);
 }
 
 void LaunchPage::NoteDamaged(const std::vector<std::string>& files) {

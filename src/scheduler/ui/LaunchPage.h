@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -88,6 +89,8 @@ class LaunchPage : public QWidget {
     // `dueAt`: the moment of the scan that found the line due.
     bool TryLaunch(int row, const Moment& dueAt);
     void NoteOncePerDay(const std::string& profilePath, const std::string& line);
+    // A failed start: the first of the day wrote the whole block; then one short line an hour.
+    void NoteFailedStart(const std::string& profilePath);
     // One line per file and day for a profile or batch file too large to be one.
     void NoteDamaged(const std::vector<std::string>& files);
 
@@ -120,6 +123,9 @@ class LaunchPage : public QWidget {
     int32_t memoDateKey_ = 0;
     // Profiles whose stop or failure was already written today.
     std::set<std::string> notedToday_;
+    // Profiles whose start failed today, with the minute of the day of their last line.
+    static constexpr int kMinutesBetweenFailureLines = 60;
+    std::map<std::string, int> failedStarts_;
     // Starts whose DateLastExec could not be written yet.
     PendingLaunchDates pendingDates_;
     // Files refused as damaged, and the day they were noted.
