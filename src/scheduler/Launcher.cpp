@@ -172,7 +172,7 @@ ProcessSpec LaunchProcessSpec(const LaunchRequest& request, const std::string& c
 }
 
 LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialogs& dialogs,
-                        const StartProgram& start) {
+                        const StartProgram& start, LaunchReport report) {
     const std::string& profilePath = request.profilePath;
     const profile::LaunchSettings settings = profile::ReadLaunchSettings(profilePath);
     const std::string& initString = settings.initString;
@@ -224,23 +224,28 @@ LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialog
         BuildLaunchCommandLine(request.configuratorPath, initString, prmGiven);
     const std::string startedLine =
         StartedCommandLine({request.wine, request.winePrefix}, commandLine);
-    for (const auto& line : LaunchBlockLines(
-             Now(), request.lineText, MaskPasswordArguments(startedLine, SplitCommandLine),
-             profilePath, prmGiven, written, result.controlMode, &result.paths))
-        protocol.Append(line);
-    protocol.Save();
-    dialogs.Beep(BeepKind::Ok);
+    auto writeBlock = [&] {
+        for (const auto& line : LaunchBlockLines(
+                 Now(), request.lineText, MaskPasswordArguments(startedLine, SplitCommandLine),
+                 profilePath, prmGiven, written, result.controlMode, &result.paths))
+            protocol.Append(line);
+        protocol.Save();
+        dialogs.Beep(BeepKind::Ok);
+    };
+    const bool quiet = report == LaunchReport::QuietFailure;
+    if (!quiet) writeBlock();
 
     // Wine itself would start and then fail on a configurator that is not there.
     const StartOutcome started = wine && !FileExists(*configuratorFile)
                                      ? StartOutcome{false, ENOENT, 0}
                                      : start(LaunchProcessSpec(request, commandLine));
     if (!started.started) {
-        protocol.Append(Ru("Error !  Неудачный запуск 1С по системным причинам"));
+        if (!quiet) protocol.Append(Ru("Error !  Неудачный запуск 1С по системным причинам"));
         result.outcome = LaunchOutcome::StartFailed;
         result.errorCode = started.errorCode;
         return result;
     }
+    if (quiet) writeBlock();
     result.outcome = LaunchOutcome::Started;
     result.processId = started.processId;
     const std::string today = ShortDateText(Now());

@@ -89,10 +89,15 @@ using StartProgram = std::function<StartOutcome(const ProcessSpec&)>;
 // its arguments (under wine: wine, then the configurator, and WINEPREFIX).
 ProcessSpec LaunchProcessSpec(const LaunchRequest& request, const std::string& commandLine);
 
+// How much of a launch reaches the protocol. A start that failed before is retried without a
+// flood: with QuietFailure the launch block is written only once the configurator has started,
+// and a failed start writes nothing (the caller says so now and then).
+enum class LaunchReport { Whole, QuietFailure };
+
 // LaunchTask without the controls of the page: the caller marks the line and enters the wait.
 // A refused write of the batch file throws FileWriteError (see Ini.h); a refused DateLastExec
 // after the start is a protocol line and `dateNotRecorded`.
 LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialogs& dialogs,
-                        const StartProgram& start);
+                        const StartProgram& start, LaunchReport report = LaunchReport::Whole);
 
 }  // namespace kelv

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 #include "scheduler/Protocol.h"
 #include "scheduler/SchedulerFixtures.h"
 #include "scheduler/ui/Gauge.h"
@@ -393,7 +393,7 @@ TEST_F(LaunchPageTest, ATaskThatCannotBeLaunchedDoesNotHoldBackTheNext) {
     EXPECT_EQ(list.currentRow(), 2);
 
     clock.set("31.03.2003 10:01:00");
-    Page().Timer2Timer();  // b fails again (as before), d starts
+    Page().Timer2Timer();  // b is tried and fails again, quietly; d starts
     ASSERT_EQ(started.size(), 4u);
     EXPECT_THAT(started[3], HasSubstr("/PRM/d.prm"));
     auto lines = Lines();
@@ -402,7 +402,7 @@ TEST_F(LaunchPageTest, ATaskThatCannotBeLaunchedDoesNotHoldBackTheNext) {
               1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          "Error !  Неудачный запуск 1С по системным причинам"),
-              2);
+              1);
 
     clock.set("01.04.2003 10:00:00");  // a new day: the stop is written again, once
     Page().Timer2Timer();
@@ -411,6 +411,67 @@ TEST_F(LaunchPageTest, ATaskThatCannotBeLaunchedDoesNotHoldBackTheNext) {
                          "Error !  Не указан exe-файл 1С или PRM-файл : " + noPrm),
               1);
     EXPECT_EQ(lines[1], "................. Переход с прошлой даты....................");
+}
+
+TEST_F(LaunchPageTest, AFailingStartIsRetriedEveryScanWithoutAFlood) {
+    const std::string task = AddTask("a", At("10:00"));
+    IniWriteStr(task, "COMMON", "INI-string", "/Nfails");
+    StartScanningAt("31.03.2003 10:00:00");
+    auto count = [&](const std::string& line) {
+        const auto lines = Lines();
+        return std::count(lines.begin(), lines.end(), line);
+    };
+    const std::string error = "Error !  Неудачный запуск 1С по системным причинам";
+    const std::string again = "Error !  Неудачный запуск 1С повторяется : " + task;
+    const std::string block = "======= <Запуск_процесса> =======";
+    struct Step {
+        const char* moment;
+        size_t starts;  // starts tried so far
+        long blocks, errors, agains;
+    };
+    const Step steps[] = {
+        {"31.03.2003 10:00:00", 1, 1, 1, 0},  // the whole block and its error
+        {"31.03.2003 10:01:00", 2, 1, 1, 0},  // retried, nothing written
+        {"31.03.2003 10:59:00", 3, 1, 1, 0},
+        {"31.03.2003 11:00:00", 4, 1, 1, 1},  // an hour on: one short line
+        {"31.03.2003 11:30:00", 5, 1, 1, 1},
+        {"31.03.2003 11:59:00", 6, 1, 1, 1},
+        {"31.03.2003 12:00:00", 7, 1, 1, 2},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.moment);
+        clock.set(s.moment);
+        Page().Timer2Timer();
+        EXPECT_EQ(started.size(), s.starts);
+        EXPECT_EQ(count(block), s.blocks);
+        EXPECT_EQ(count(error), s.errors);
+        EXPECT_EQ(count(again), s.agains);
+    }
+    // The configurator is back: the launch is written whole, and the task is done for today.
+    IniWriteStr(task, "COMMON", "INI-string", "/D /N");
+    clock.set("31.03.2003 12:01:00");
+    Page().Timer2Timer();
+    EXPECT_EQ(started.size(), 8u);
+    EXPECT_EQ(count(block), 2);
+    EXPECT_EQ(count("Флаг запуска установлен на : 31.03.2003"), 1);
+    EXPECT_EQ(Lines().back(), "Флаг запуска установлен на : 31.03.2003");
+}
+
+TEST_F(LaunchPageTest, AFailingStartIsWrittenWholeAgainOnTheNextDay) {
+    const std::string task = AddTask("a", At("10:00"));
+    IniWriteStr(task, "COMMON", "INI-string", "/Nfails");
+    StartScanningAt("31.03.2003 10:00:00");
+    Page().Timer2Timer();
+    clock.set("31.03.2003 10:01:00");
+    Page().Timer2Timer();
+    clock.set("01.04.2003 10:00:00");
+    Page().Timer2Timer();
+    const auto lines = Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "======= <Запуск_процесса> ======="), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Error !  Неудачный запуск 1С по системным причинам"),
+              1);
+    EXPECT_EQ(started.size(), 3u);
 }
 
 TEST_F(LaunchPageTest, NoConfiguratorStopsEveryTaskQuietlyOncePerDay) {

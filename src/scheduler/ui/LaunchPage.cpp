@@ -18,11 +18,10 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/ChildProcess.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/TextCodec.h"
 #include "platform/widgets/ElidedLabel.h"
+#include "platform/widgets/TextCodec.h"
 #include "scheduler/DueCheck.h"
 #include "scheduler/EndOfRunWait.h"
 #include "scheduler/Protocol.h"
@@ -124,6 +123,7 @@ void ColorLabel(QLabel& label, const QColor& text, const QColor* background) {
 LaunchPage::LaunchPage(LaunchPageDeps deps, QWidget* parent)
     : QWidget(parent), deps_(std::move(deps)) {
     start_ = [](const ProcessSpec& spec) { return StartProcess(spec); };
+    SetProcessControl({});
     BuildControls();
 }
 
@@ -219,6 +219,15 @@ void LaunchPage::BuildControls() {
     connect(timer2_, &QTimer::timeout, this, [this] { Timer2Timer(); });
 }
 
+void LaunchPage::SetProcessControl(ProcessControl control) {
+    runs_ = std::make_unique<RunWatch>(deps_.programDir, deps_.protocol, deps_.runLimits,
+                                       std::move(control));
+}
+
+void LaunchPage::CloseRuns() {
+    runs_->Close();
+}
+
 bool LaunchPage::IsScanning() const {
     return !speedButton7_->isEnabledTo(this);
 }
@@ -301,6 +310,7 @@ void LaunchPage::Timer2Timer() {
         memoDateKey_ = todayKey;
         notedToday_.clear();
         startedUnrecorded_.clear();
+        failedStarts_.clear();
     }
     const std::vector<std::string> paths = TaskProfilePaths();
     auto findFrom = [&](std::size_t from) {
@@ -340,9 +350,11 @@ bool LaunchPage::TryLaunch(int row) {
     LaunchResult result;
     try {
         const WineSettings wine = wineSettings_ ? wineSettings_() : WineSettings{};
+        const bool failedToday = failedStarts_.count(profilePath) > 0;
         result = LaunchTask(
             {configurator, profilePath, Bytes(item->data(kLineTextRole)), wine.wine, wine.prefix},
-            deps_.protocol, deps_.dialogs, start_);
+            deps_.protocol, deps_.dialogs, start_,
+            failedToday ? LaunchReport::QuietFailure : LaunchReport::Whole);
     } catch (const FileWriteError& error) {
         // A batch file that refuses the new names: this task is passed over for now.
         NoteOncePerDay(profilePath, Ru("Error !  ") + Utf8ToCp1251(error.what()));
@@ -360,7 +372,10 @@ bool LaunchPage::TryLaunch(int row) {
                                             profilePath + ")");
             return false;
         case LaunchOutcome::StartFailed:
+            NoteFailedStart(profilePath);
             item->setCheckState(Qt::Unchecked);
+            runs_->StartFailed({0, profilePath, Bytes(item->data(kLineTextRole)),
+                                result.controlMode, result.paths});
             return false;
         case LaunchOutcome::Damaged:
             NoteDamaged({result.damagedFile});
@@ -368,7 +383,9 @@ bool LaunchPage::TryLaunch(int row) {
         case LaunchOutcome::Started:
             break;
     }
-    ReapLater(result.processId);
+    failedStarts_.erase(profilePath);
+    runs_->Started({result.processId, profilePath, Bytes(item->data(kLineTextRole)),
+                    result.controlMode, result.paths});
     waitControlMode_ = result.controlMode;
     if (result.controlMode > 0) {
         waitUnloadFile_ = result.paths.unload;
@@ -384,6 +401,16 @@ bool LaunchPage::TryLaunch(int row) {
 void LaunchPage::NoteOncePerDay(const std::string& profilePath, const std::string& line) {
     if (!notedToday_.insert(profilePath).second) return;
     deps_.protocol.Append(line);
+}
+
+void LaunchPage::NoteFailedStart(const std::string& profilePath) {
+    const Moment now = Now();
+    const int minute = now.hour * 60 + now.minute;
+    const auto [failed, first] = failedStarts_.emplace(profilePath, minute);
+    if (first) return;  // the whole launch block and its error line were written just now
+    if (minute - failed->second < kMinutesBetweenFailureLines) return;
+    failed->second = minute;
+    deps_.protocol.Append(Ru("Error !  Неудачный запуск 1С повторяется : ") + profilePath);
 }
 
 void LaunchPage::NoteDamaged(const std::vector<std::string>& files) {
@@ -402,6 +429,7 @@ void LaunchPage::NoteDamaged(const std::vector<std::string>& files) {
 
 void LaunchPage::FastTick() {
     ReactToDateChange();
+    runs_->Tick();
     if (IsWaiting())
         WaitingStep();
     else if (IsScanning())
@@ -423,8 +451,16 @@ void LaunchPage::WaitingStep() {
         deps_.protocol.Save();
     }
     std::vector<std::string> endLines;
-    if (!RunHasEnded(waitControlMode_, waitUnloadFile_, waitCopyFile_, endLines)) return;
-    for (const auto& line : endLines) deps_.protocol.Append(line);
+    if (RunHasEnded(waitControlMode_, waitUnloadFile_, waitCopyFile_, endLines)) {
+        for (const auto& line : endLines) deps_.protocol.Append(line);
+        runs_->WaitEnded(true);
+    } else if (runs_->WaitedRun() != WaitVerdict::Going) {
+        // The configurator has ended without its archives, or was stopped by the time limit:
+        // the wait ends, so that the tasks after it still run.
+        runs_->WaitEnded(false);
+    } else {
+        return;
+    }
     // Scanning switched off during the wait stays off.
     const bool resume = IsScanning();
     if (resume)

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "scheduler/Launcher.h"
+#include "scheduler/RunWatch.h"
 #include "scheduler/WineStart.h"
 
 class QLabel;
@@ -39,6 +42,8 @@ struct LaunchPageDeps {
     QLineEdit& configuratorPathEdit;  // Edit1Cexe of the settings page
     // Full paths of the entries of ListFiles55, in its order.
     std::function<std::vector<std::string>()> profileFiles;
+    // The run settings of page 4, read when they are needed; none: the defaults.
+    std::function<RunLimits()> runLimits = nullptr;
 };
 
 class LaunchPage : public QWidget {
@@ -57,6 +62,13 @@ class LaunchPage : public QWidget {
     // Replaces how the configurator is started (by default StartProcess); for tests that
     // count starts.
     void SetStartProgram(StartProgram start) { start_ = std::move(start); }
+    // Replaces how the started runs and notice programs are reaped, signalled (and the notice
+    // programs started); for tests with simulated processes. Only before the first launch.
+    void SetProcessControl(ProcessControl control);
+
+    // The program closes: the runs still going get their history line.
+    void CloseRuns();
+    const RunWatch& Runs() const { return *runs_; }
     // Where the wine settings of page 4 are read at each launch; without, no wine.
     void SetWineSettings(std::function<WineSettings()> settings) {
         wineSettings_ = std::move(settings);
@@ -87,11 +99,14 @@ class LaunchPage : public QWidget {
     // True when a configurator was started.
     bool TryLaunch(int row);
     void NoteOncePerDay(const std::string& profilePath, const std::string& line);
+    // A failed start: the first of the day wrote the whole block; then one short line an hour.
+    void NoteFailedStart(const std::string& profilePath);
     // One line per file and day for a profile or batch file too large to be one.
     void NoteDamaged(const std::vector<std::string>& files);
 
     LaunchPageDeps deps_;
     StartProgram start_;
+    std::unique_ptr<RunWatch> runs_;
     std::function<WineSettings()> wineSettings_;
 
     QFrame* panel9_ = nullptr;
@@ -119,6 +134,9 @@ class LaunchPage : public QWidget {
     int32_t memoDateKey_ = 0;
     // Profiles whose stop or failure was already written today.
     std::set<std::string> notedToday_;
+    // Profiles whose start failed today, with the minute of the day of their last line.
+    static constexpr int kMinutesBetweenFailureLines = 60;
+    std::map<std::string, int> failedStarts_;
     // Profiles started today whose DateLastExec could not be written.
     std::set<std::string> startedUnrecorded_;
     // Files refused as damaged, and the day they were noted.
