@@ -12,6 +12,8 @@ packages=(
   qt6-translations-l10n
   xvfb openbox xdotool x11-utils
   imagemagick
+  # the Windows stand-in configurator and the end-to-end test under wine
+  mingw-w64 wine wine64
 )
 
 missing=()
