@@ -81,10 +81,15 @@ TForm1::TForm1(std::string programDir, Dialogs& dialogs, QWidget* parent)
     tn1_->tabBar()->setElideMode(Qt::ElideRight);
     // Page 4 first: the configurator path edit is handed to the pages that read it.
     settingsPage_ = new SettingsPage(dialogs_, tn1_);
-    launchPage_ =
-        new LaunchPage(LaunchPageDeps{programDir_, *protocol_, dialogs_, settingsPage_->Edit1Cexe(),
-                                      [this] { return taskEditorPage().ProfilePaths(); }},
-                       tn1_);
+    launchPage_ = new LaunchPage(
+        LaunchPageDeps{
+            programDir_, *protocol_, dialogs_, settingsPage_->Edit1Cexe(),
+            [this] { return taskEditorPage().ProfilePaths(); },
+            [this] {
+                const ProgramSettingsValues v = settingsPage_->Values();
+                return RunLimits{v.waitAfterExitSeconds, v.runTimeLimitMinutes, v.onFailure};
+            }},
+        tn1_);
     launchPage_->SetWineSettings([this] {
         return WineSettings{TrimmedCopy(FromQt(settingsPage_->EditWine().text())),
                             TrimmedCopy(FromQt(settingsPage_->EditWinePrefix().text()))};
@@ -216,6 +221,7 @@ bool TForm1::FormCloseQuery() {
     // values but for the quit time.
     const bool startedUp = !firstTickPending_;
     if (!startedUp) GuardedCall(dialogs_, [this] { protocol_->Open(); });
+    GuardedCall(dialogs_, [this] { launchPage_->CloseRuns(); });
     const Moment now = Now();
     protocol_->Append(Ru("ВЫХОД ИЗ ПРОГРАММЫ  Kelvadrun  : ") + DateTimeStamp(now));
     protocol_->Append(std::string(63, '*'));

@@ -36,6 +36,12 @@ void WriteEntries(const std::string& file, const std::vector<Entry>& entries) {
     WriteFileAtomically(file, content);
 }
 
+// A file path as the settings file stores it: in one pair of double quotes; empty stays empty.
+std::string QuotedPath(const std::string& path) {
+    const std::string trimmed = TrimmedCopy(path);
+    return trimmed.empty() ? std::string() : "\"" + trimmed + "\"";
+}
+
 }  // namespace
 
 ProgramSettingsValues DefaultProgramSettings() {
@@ -47,6 +53,9 @@ ProgramSettingsValues DefaultProgramSettings() {
     v.winePrefix.clear();
     v.windowState = 1;
     v.startScanning = false;
+    v.waitAfterExitSeconds = 60;
+    v.runTimeLimitMinutes = 0;
+    v.onFailure.clear();
     return v;
 }
 
@@ -75,6 +84,12 @@ ProgramSettingsValues LoadProgramSettings(const std::string& settingsFile) {
     v.winePrefix = TrimmedCopy(IniReadStr(settingsFile, k1C, "WinePrefix", d.winePrefix));
     v.windowState = std::clamp<int>(IniReadInt(settingsFile, kCommon, "ModeExecThis", 1), -1, 2);
     v.startScanning = IniReadInt(settingsFile, kCommon, "ExecTasksWithStart", 0) != 0;
+    v.waitAfterExitSeconds = std::clamp<int>(
+        IniReadInt(settingsFile, kCommon, "WaitAfterExitSeconds", 60), 0, kMaxWaitAfterExitSeconds);
+    v.runTimeLimitMinutes = std::clamp<int>(
+        IniReadInt(settingsFile, kCommon, "RunTimeLimitMinutes", 0), 0, kMaxRunTimeLimitMinutes);
+    v.onFailure = IniReadStr(settingsFile, kCommon, "OnFailure", "");
+    StripChars(MakeCharSet(" \""), v.onFailure);
     return v;
 }
 
@@ -89,6 +104,9 @@ void SaveProgramSettings(const std::string& settingsFile, const ProgramSettingsV
                      {k1C, "WinePrefix", values.winePrefix},
                      {kCommon, "ModeExecThis", std::to_string(values.windowState)},
                      {kCommon, "ExecTasksWithStart", values.startScanning ? "1" : "0"},
+                     {kCommon, "WaitAfterExitSeconds", std::to_string(values.waitAfterExitSeconds)},
+                     {kCommon, "RunTimeLimitMinutes", std::to_string(values.runTimeLimitMinutes)},
+                     {kCommon, "OnFailure", QuotedPath(values.onFailure)},
                      {kAbout, "LastQuit", quitStamp},
                  });
 }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +52,23 @@ QLineEdit* LabelledEdit(QGridLayout& grid, int row, const QString& label, const 
     edit->setObjectName(QString::fromLatin1(name));
     grid.addWidget(edit, row, 1);
     return edit;
+}
+
+// An edit that takes a whole number from 0 to `maximum` only.
+QLineEdit* NumberEdit(const char* name, int maximum, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setValidator(new QIntValidator(0, maximum, edit));
+    edit->setMaxLength(QString::number(maximum).size());
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
+    return edit;
+}
+
+// The number of a NumberEdit; an empty field gives `fallback`.
+int NumberOf(const QLineEdit& edit, int fallback) {
+    bool ok = false;
+    const int value = edit.text().trimmed().toInt(&ok);
+    return ok && value >= 0 ? value : fallback;
 }
 
 }  // namespace
@@ -141,9 +159,31 @@ SettingsPage::SettingsPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent),
     startRow->addWidget(checkBox100_);
     right->addWidget(groupStart);
 
+    // How runs are watched: the grace for the archives after the configurator has ended, the
+    // time limit of a run, and the program told of every failed run.
     auto* groupRun = new QGroupBox(R("Выполнение : "), this);
     groupRun->setObjectName(QStringLiteral("GroupBoxRun"));
-    groupRun->hide();
+    auto* gridRun = new QGridLayout(groupRun);
+    gridRun->addWidget(new QLabel(R("Ждать архивы, сек : "), groupRun), 0, 0);
+    editWaitAfterExit_ = NumberEdit("EditWaitAfterExit", kMaxWaitAfterExitSeconds, groupRun);
+    editWaitAfterExit_->setText(QStringLiteral("60"));
+    editWaitAfterExit_->setToolTip(
+        R("Сколько ждать архивы после завершения 1С, прежде чем продолжить задачи"));
+    gridRun->setSpacing(2);
+    gridRun->addWidget(editWaitAfterExit_, 0, 1, Qt::AlignLeft);
+    gridRun->addWidget(new QLabel(R("Предел 1С, мин : "), groupRun), 1, 0);
+    editRunTimeLimit_ = NumberEdit("EditRunTimeLimit", kMaxRunTimeLimitMinutes, groupRun);
+    editRunTimeLimit_->setText(QStringLiteral("0"));
+    editRunTimeLimit_->setToolTip(R("1С, работающий дольше, останавливается; 0 - без предела"));
+    gridRun->addWidget(editRunTimeLimit_, 1, 1, Qt::AlignLeft);
+    gridRun->addWidget(new QLabel(R("Оповещение : "), groupRun), 2, 0);
+    editOnFailure_ = new QLineEdit(groupRun);
+    editOnFailure_->setObjectName(QStringLiteral("EditOnFailure"));
+    editOnFailure_->setToolTip(
+        R("Программа, запускаемая при сбое с аргументами: вид сбоя, файл задачи, строка задачи"));
+    gridRun->addWidget(editOnFailure_, 2, 1);
+    speedButtonOnFailure_ = Picker("SpeedButtonOnFailure", groupRun);
+    gridRun->addWidget(speedButtonOnFailure_, 2, 2);
     right->addWidget(groupRun);
     right->addStretch(1);
 
@@ -157,6 +197,8 @@ SettingsPage::SettingsPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent),
             [this] { GuardedCall(dialogs_, [this] { SpeedButtonWinePrefixClick(); }); });
     connect(button1_, &QPushButton::clicked, this,
             [this] { GuardedCall(dialogs_, [this] { Button1Click(); }); });
+    connect(speedButtonOnFailure_, &QToolButton::clicked, this,
+            [this] { GuardedCall(dialogs_, [this] { SpeedButtonOnFailureClick(); }); });
 }
 
 ProgramSettingsValues SettingsPage::Values() const {
@@ -168,6 +210,11 @@ ProgramSettingsValues SettingsPage::Values() const {
     v.winePrefix = FromQt(editWinePrefix_->text());
     v.windowState = rg1_->ItemIndex();
     v.startScanning = checkBox100_->isChecked();
+    v.waitAfterExitSeconds =
+        NumberOf(*editWaitAfterExit_, DefaultProgramSettings().waitAfterExitSeconds);
+    v.runTimeLimitMinutes =
+        NumberOf(*editRunTimeLimit_, DefaultProgramSettings().runTimeLimitMinutes);
+    v.onFailure = FromQt(editOnFailure_->text());
     return v;
 }
 
@@ -179,6 +226,9 @@ void SettingsPage::Show(const ProgramSettingsValues& values) {
     editWinePrefix_->setText(ToQt(TrimmedCopy(values.winePrefix)));
     rg1_->SetItemIndex(values.windowState);
     checkBox100_->setChecked(values.startScanning);
+    editWaitAfterExit_->setText(QString::number(values.waitAfterExitSeconds));
+    editRunTimeLimit_->setText(QString::number(values.runTimeLimitMinutes));
+    editOnFailure_->setText(ToQt(TrimmedCopy(values.onFailure)));
 }
 
 void SettingsPage::SpeedButton5Click() {
@@ -199,6 +249,11 @@ void SettingsPage::SpeedButtonWineClick() {
 void SettingsPage::SpeedButtonWinePrefixClick() {
     std::string folder = TrimmedCopy(FromQt(editWinePrefix_->text()));
     if (dialogs_.ChooseFolder(folder)) editWinePrefix_->setText(ToQt(folder));
+}
+
+void SettingsPage::SpeedButtonOnFailureClick() {
+    std::string name = TrimmedCopy(FromQt(editOnFailure_->text()));
+    if (dialogs_.OpenFile(kAllFilesFilter, name)) editOnFailure_->setText(ToQt(name));
 }
 
 void SettingsPage::Button1Click() {

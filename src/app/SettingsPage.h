@@ -49,6 +49,9 @@ class SettingsPage : public QWidget {
     QLineEdit& EditWinePrefix() { return *editWinePrefix_; }
     RadioGroup& RG1() { return *rg1_; }
     QCheckBox& CheckBox100() { return *checkBox100_; }
+    QLineEdit& EditWaitAfterExit() { return *editWaitAfterExit_; }
+    QLineEdit& EditRunTimeLimit() { return *editRunTimeLimit_; }
+    QLineEdit& EditOnFailure() { return *editOnFailure_; }
 
     // The controls as settings values, and back (LoadProgramSettings puts them here).
     ProgramSettingsValues Values() const;
@@ -59,6 +62,7 @@ class SettingsPage : public QWidget {
     void SpeedButtonWineClick();        // pick the wine program
     void SpeedButtonWinePrefixClick();  // pick the wine prefix folder
     void Button1Click();                // the test run
+    void SpeedButtonOnFailureClick();   // pick the notice program
 
   private:
     Dialogs& dialogs_;
@@ -74,6 +78,10 @@ class SettingsPage : public QWidget {
     QPushButton* button1_;
     RadioGroup* rg1_;
     QCheckBox* checkBox100_;
+    QLineEdit* editWaitAfterExit_;
+    QLineEdit* editRunTimeLimit_;
+    QLineEdit* editOnFailure_;
+    QToolButton* speedButtonOnFailure_;
 };
 
 }  // namespace kelv

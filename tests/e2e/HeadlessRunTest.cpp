@@ -107,6 +107,14 @@ TEST(HeadlessRun, LaunchesTheStandInWaitsAndRecordsTheRun) {
                                                       text.find("Failed.") != std::string::npos;
                                            },
                                            kLimit);
+        // The stand-in's end reaches the protocol (saved with it) at the next tick.
+        const bool exitLogged =
+            reported && WaitFor(
+                            [&] {
+                                return Cp1251ToUtf8(ReadFile(protocolFile)).find("Завершение 1С") !=
+                                       std::string::npos;
+                            },
+                            kLimit);
         run.Signal(SIGTERM);
         int status = -1;
         ASSERT_TRUE(run.Wait(kLimit, &status)) << "no orderly close on SIGTERM";
@@ -116,6 +124,7 @@ TEST(HeadlessRun, LaunchesTheStandInWaitsAndRecordsTheRun) {
         ASSERT_TRUE(ended) << "the run never ended; standard output:\n"
                            << output() << ReadFile(folder / "stdout.txt.err");
         EXPECT_TRUE(reported) << "the stand-in never wrote its report";
+        EXPECT_TRUE(exitLogged) << "the stand-in's end never reached the protocol";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
 
@@ -138,6 +147,11 @@ TEST(HeadlessRun, LaunchesTheStandInWaitsAndRecordsTheRun) {
     auto at = std::find(lines.begin(), lines.end(), "======= <Запуск_процесса> =======");
     ASSERT_NE(at, lines.end()) << log;
     std::vector<std::string> run(at, lines.end());
+    // The stand-in's end is watched: one line, at the tick that found it ended, which may come
+    // before or after the end of the wait.
+    const std::string exitLine = "Завершение 1С : код 0, длительность 00:00:00  {{base 1.ini}}";
+    EXPECT_EQ(std::count(run.begin(), run.end(), exitLine), 1) << log;
+    std::erase(run, exitLine);
     ASSERT_GE(run.size(), 20u) << log;
     EXPECT_EQ(run[1], "Начало: 31.03.2003 10:00:00");
     EXPECT_EQ(run[2], "<<<   Основная база -> Пн-10:00  {{base 1.ini}}   >>>");

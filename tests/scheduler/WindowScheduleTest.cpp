@@ -51,11 +51,16 @@ class WindowScheduleTest : public ::testing::Test {
         return path;
     }
 
-    // The protocol lines from the first launch block on.
+    // The protocol lines from the first launch block on, without the lines of the stand-in's
+    // end: it ends at once, at a moment of its own, and so its line may come at any tick.
     std::vector<std::string> FromLaunch() {
-        auto lines = p.protocolLines();
+        auto lines = WithoutExitLines(p.protocolLines());
         auto at = std::find(lines.begin(), lines.end(), "======= <Запуск_процесса> =======");
         return {at, lines.end()};
+    }
+    static std::vector<std::string> WithoutExitLines(std::vector<std::string> lines) {
+        std::erase_if(lines, [](const std::string& l) { return l.rfind("Завершение 1С", 0) == 0; });
+        return lines;
     }
 
     ProgramFixture p;
@@ -154,7 +159,7 @@ TEST_F(WindowScheduleTest, MidnightBringsTheNewWeekdaysTasksWhileScanning) {
     // The old day's file got every line of that day.
     EXPECT_THAT(Cp1251ToUtf8(ReadFile(p.folder / "~31_03_2003_log.txt")),
                 HasSubstr(before.back() + "\r\n"));
-    EXPECT_THAT(p.protocolLines(),
+    EXPECT_THAT(WithoutExitLines(p.protocolLines()),
                 ElementsAre("", "................. Переход с прошлой даты....................", "",
                             "", "", "Обновление списка задач : 01.04.2003 00:00:00"));
     EXPECT_TRUE(page.IsScanning());

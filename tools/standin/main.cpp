@@ -15,6 +15,13 @@
 //   FAKE1C_WRITE_NOTHING 1: write no file at all (a run that never ends)
 //   FAKE1C_ARCHIVE_BYTES size of each archive (default 4096)
 //   FAKE1C_EXIT_CODE     the exit code (default 0)
+//   FAKE1C_HANG          1: never end after the work (a configurator stuck on a dialog)
+//   FAKE1C_IGNORE_TERM   1: ignore SIGTERM (so only SIGKILL stops it and its child)
+//   FAKE1C_CHILD_PID_FILE start a child that never ends and write its process id here (a run
+//                        that leaves a process behind)
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -50,6 +57,25 @@ bool AppendBytes(const std::string& utf8Path, const std::string& bytes, const ch
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     ok = std::fclose(file) == 0 && ok;
     return ok;
+}
+
+[[noreturn]] void HangForever() {
+    for (;;) pause();
+}
+
+// The child of FAKE1C_CHILD_PID_FILE: in the stand-in's process group, sleeping until killed.
+void StartLingeringChild() {
+    const char* pidFile = std::getenv("FAKE1C_CHILD_PID_FILE");
+    if (!pidFile || !*pidFile) return;
+    const pid_t child = fork();
+    if (child == 0) HangForever();
+    if (child > 0) AppendBytes(pidFile, std::to_string(child) + "\n", "wb");
+}
+
+// The end of the run as the settings ask: the exit code, or no end at all.
+int EndRun(int exitCode) {
+    if (EnvNumber("FAKE1C_HANG", 0) == 1) HangForever();
+    return exitCode;
 }
 
 void RecordArguments(const std::vector<std::string>& args) {
@@ -100,8 +126,10 @@ int main(int argc, char** argv) {
     }
     if (!config || prmUtf8.empty()) return exitCode;
 
+    if (EnvNumber("FAKE1C_IGNORE_TERM", 0) == 1) signal(SIGTERM, SIG_IGN);
+    StartLingeringChild();
     SleepMs(EnvNumber("FAKE1C_DELAY_MS", 0));
-    if (EnvNumber("FAKE1C_WRITE_NOTHING", 0) == 1) return exitCode;
+    if (EnvNumber("FAKE1C_WRITE_NOTHING", 0) == 1) return EndRun(exitCode);
 
     const std::string prm = kelv::Utf8ToCp1251(prmUtf8);
     const std::string report = FileNameValue(prm, "GENERAL", "Output");
@@ -137,5 +165,5 @@ int main(int argc, char** argv) {
         text += ok ? "Done.\r\n" : "Failed.\r\n";
         ok = AppendBytes(kelv::Cp1251ToUtf8(report), text, "wb") && ok;
     }
-    return ok ? exitCode : 2;
+    return EndRun(ok ? exitCode : 2);
 }

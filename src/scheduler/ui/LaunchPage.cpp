@@ -18,7 +18,6 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/ChildProcess.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
@@ -123,6 +122,7 @@ void ColorLabel(QLabel& label, const QColor& text, const QColor* background) {
 LaunchPage::LaunchPage(LaunchPageDeps deps, QWidget* parent)
     : QWidget(parent), deps_(std::move(deps)) {
     start_ = [](const ProcessSpec& spec) { return StartProcess(spec); };
+    SetProcessControl({});
     BuildControls();
 }
 
@@ -216,6 +216,15 @@ void LaunchPage::BuildControls() {
     timer2_->setObjectName("Timer2");
     timer2_->setInterval(ScanInterval());
     connect(timer2_, &QTimer::timeout, this, [this] { Timer2Timer(); });
+}
+
+void LaunchPage::SetProcessControl(ProcessControl control) {
+    runs_ = std::make_unique<RunWatch>(deps_.programDir, deps_.protocol, deps_.runLimits,
+                                       std::move(control));
+}
+
+void LaunchPage::CloseRuns() {
+    runs_->Close();
 }
 
 bool LaunchPage::IsScanning() const {
@@ -364,6 +373,8 @@ bool LaunchPage::TryLaunch(int row) {
         case LaunchOutcome::StartFailed:
             NoteFailedStart(profilePath);
             item->setCheckState(Qt::Unchecked);
+            runs_->StartFailed({0, profilePath, Bytes(item->data(kLineTextRole)),
+                                result.controlMode, result.paths});
             return false;
         case LaunchOutcome::Damaged:
             NoteDamaged({result.damagedFile});
@@ -372,7 +383,8 @@ bool LaunchPage::TryLaunch(int row) {
             break;
     }
     failedStarts_.erase(profilePath);
-    ReapLater(result.processId);
+    runs_->Started({result.processId, profilePath, Bytes(item->data(kLineTextRole)),
+                    result.controlMode, result.paths});
     waitControlMode_ = result.controlMode;
     if (result.controlMode > 0) {
         waitUnloadFile_ = result.paths.unload;
@@ -416,6 +428,7 @@ void LaunchPage::NoteDamaged(const std::vector<std::string>& files) {
 
 void LaunchPage::FastTick() {
     ReactToDateChange();
+    runs_->Tick();
     if (IsWaiting())
         WaitingStep();
     else if (IsScanning())
@@ -437,8 +450,16 @@ void LaunchPage::WaitingStep() {
         deps_.protocol.Save();
     }
     std::vector<std::string> endLines;
-    if (!RunHasEnded(waitControlMode_, waitUnloadFile_, waitCopyFile_, endLines)) return;
-    for (const auto& line : endLines) deps_.protocol.Append(line);
+    if (RunHasEnded(waitControlMode_, waitUnloadFile_, waitCopyFile_, endLines)) {
+        for (const auto& line : endLines) deps_.protocol.Append(line);
+        runs_->WaitEnded(true);
+    } else if (runs_->WaitedRun() != WaitVerdict::Going) {
+        // The configurator has ended without its archives, or was stopped by the time limit:
+        // the wait ends, so that the tasks after it still run.
+        runs_->WaitEnded(false);
+    } else {
+        return;
+    }
     // Scanning switched off during the wait stays off.
     const bool resume = IsScanning();
     if (resume)

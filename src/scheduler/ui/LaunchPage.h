@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "scheduler/Launcher.h"
+#include "scheduler/RunWatch.h"
 #include "scheduler/WineStart.h"
 
 class QLabel;
@@ -39,6 +41,8 @@ struct LaunchPageDeps {
     QLineEdit& configuratorPathEdit;  // Edit1Cexe of the settings page
     // Full paths of the entries of ListFiles55, in its order.
     std::function<std::vector<std::string>()> profileFiles;
+    // The run settings of page 4, read when they are needed; none: the defaults.
+    std::function<RunLimits()> runLimits = nullptr;
 };
 
 class LaunchPage : public QWidget {
@@ -57,6 +61,13 @@ class LaunchPage : public QWidget {
     // Replaces how the configurator is started (by default StartProcess); for tests that
     // count starts.
     void SetStartProgram(StartProgram start) { start_ = std::move(start); }
+    // Replaces how the started runs and notice programs are reaped, signalled (and the notice
+    // programs started); for tests with simulated processes. Only before the first launch.
+    void SetProcessControl(ProcessControl control);
+
+    // The program closes: the runs still going get their history line.
+    void CloseRuns();
+    const RunWatch& Runs() const { return *runs_; }
     // Where the wine settings of page 4 are read at each launch; without, no wine.
     void SetWineSettings(std::function<WineSettings()> settings) {
         wineSettings_ = std::move(settings);
@@ -94,6 +105,7 @@ class LaunchPage : public QWidget {
 
     LaunchPageDeps deps_;
     StartProgram start_;
+    std::unique_ptr<RunWatch> runs_;
     std::function<WineSettings()> wineSettings_;
 
     QFrame* panel9_ = nullptr;
