@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "platform/widgets/TextCodec.h"
 #include "scheduler/Protocol.h"
 #include "scheduler/SchedulerFixtures.h"
+#include "scheduler/ui/Gauge.h"
 #include "scheduler/ui/LaunchPage.h"
 #include "support/Cp1251.h"
 #include "support/FileError.h"
@@ -224,6 +226,51 @@ TEST_F(LaunchPageTest, GaugeFillsOnceAMinuteWhileScanning) {
     Page().SpeedButton8Click();
     Page().FastTick();
     EXPECT_EQ(gauge.value(), 1000);  // kept while scanning is off
+}
+
+// Paints of one widget and the rectangles they covered.
+class PaintRecorder : public QObject {
+  public:
+    std::vector<QRect> rects;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+};
+
+// A step of the gauge repaints the strip around the end of the bar when the drawn width
+// changes, and nothing when it does not.
+TEST_F(LaunchPageTest, GaugeStepRepaintsOnlyWhereTheBarChanged) {
+    Page().resize(630, 470);
+    Page().show();
+    Page().SpeedButton7Click();
+    QApplication::processEvents();
+    auto& gauge = control<Gauge>(Page(), "Gauge1");
+    PaintRecorder paints;
+    gauge.installEventFilter(&paints);
+    Page().FastTick();
+    QApplication::processEvents();
+    ASSERT_EQ(paints.rects.size(), 1u);
+    EXPECT_LT(paints.rects[0].width(), gauge.width() / 4);
+    EXPECT_EQ(paints.rects[0].height(), gauge.height());
+    EXPECT_EQ(gauge.value(), 1000);
+
+    gauge.setFixedWidth(30);  // narrower than 60 steps: most steps draw the same width
+    QApplication::processEvents();
+    paints.rects.clear();
+    int changes = 0;
+    for (int i = 0; i < 10; ++i) {
+        const int before = gauge.DrawnWidth(gauge.value());
+        Page().FastTick();
+        if (gauge.DrawnWidth(gauge.value()) != before) ++changes;
+        QApplication::processEvents();
+    }
+    EXPECT_LT(changes, 10);
+    EXPECT_EQ(paints.rects.size(), static_cast<size_t>(changes));
+    EXPECT_EQ(gauge.value(), 11000);
 }
 
 TEST_F(LaunchPageTest, LaunchWaitAndResumeInOrder) {
@@ -499,6 +546,51 @@ TEST_F(LaunchPageTest, AProfileThatRefusesTheDateIsNotStartedTwice) {
     clock.set("01.04.2003 10:00:00");  // the next day it is due again
     Page().Timer2Timer();
     EXPECT_EQ(started.size(), 2u);
+}
+
+TEST_F(LaunchPageTest, ADateThatCouldNotBeWrittenLandsAtALaterScan) {
+    const std::string profile = AddTask("a", At("10:00"));
+    StartScanningAt("31.03.2003 10:00:00");
+    {
+        ReadOnlyMountHere readOnly(folder / "TASK");
+        if (!readOnly.ok()) GTEST_SKIP() << readOnly.why();
+        Page().Timer2Timer();
+        clock.set("31.03.2003 10:01:00");
+        Page().Timer2Timer();  // written again, and refused again
+        EXPECT_EQ(started.size(), 1u);
+        EXPECT_EQ(profile::ReadDateLastExec(profile), "");
+    }
+    // The disk takes files again: the next scan writes the date and says when.
+    clock.set("31.03.2003 10:02:00");
+    Page().Timer2Timer();
+    EXPECT_EQ(profile::ReadDateLastExec(profile), "31.03.2003");
+    EXPECT_THAT(
+        Lines(),
+        Contains("Флаг запуска записан позднее : 31.03.2003  (31.03.2003 10:02:00)  " + profile));
+    EXPECT_EQ(started.size(), 1u);
+    // A restart the same day finds the task launched.
+    page.reset();
+    StartScanningAt("31.03.2003 10:03:00");
+    Page().Timer2Timer();
+    EXPECT_EQ(started.size(), 1u);
+}
+
+TEST_F(LaunchPageTest, ALaunchThatStraddlesMidnightIsRecordedUnderTheDayItWasDue) {
+    const std::string profile = AddTask("a", At("23:59"));
+    StartScanningAt("31.03.2003 23:59:59");
+    Page().SetStartProgram([this](const ProcessSpec&) {
+        started.push_back("a");
+        clock.set("01.04.2003 00:00:01");  // the renaming and the start took two seconds
+        return StartOutcome{true, 0, 0};
+    });
+    Page().Timer2Timer();
+    EXPECT_EQ(profile::ReadDateLastExec(profile), "31.03.2003");
+    EXPECT_THAT(Lines(), Contains("Флаг запуска установлен на : 31.03.2003"));
+    // The new day's own run still comes.
+    clock.set("01.04.2003 23:59:00");
+    Page().Timer2Timer();
+    EXPECT_EQ(started.size(), 2u);
+    EXPECT_EQ(profile::ReadDateLastExec(profile), "01.04.2003");
 }
 
 TEST_F(LaunchPageTest, ABatchFileThatRefusesTheNewNamesIsPassedOver) {
