@@ -21,7 +21,7 @@ using test::ReadBytes;
 using test::ScratchFolder;
 using test::WriteBytes;
 
-size_t EntriesIn(const std::string& folder) {
+[[maybe_unused]] size_t EntriesIn(const std::string& folder) {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder),
                                              std::filesystem::directory_iterator()));
 }
@@ -66,6 +66,7 @@ TEST(ReadFileBytes, ReadsRegularFilesWholeUpToTheLimit) {
     EXPECT_EQ(native::ReadFileBytes(dir / "f", 5, buffer, length), ReadStatus::Ok);
 }
 
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
 TEST(ReadFileBytes, TellsWhatIsNoFileWithoutWaiting) {
     ScratchFolder dir;
     std::filesystem::create_directory(dir / "folder");
@@ -95,9 +96,11 @@ TEST(ReadFileBytes, TellsWhatIsNoFileWithoutWaiting) {
                   ReadStatus::Unreadable);
     }
 }
+#endif
 
 TEST(ReadFileBytes, TakesWindows1251Paths) {
     ScratchFolder dir;
+    // Made by another program (the test), through the system's own name of the file.
     const std::string name = dir.path() + Ru("Склад №1.ini");
     WriteBytes(Cp1251ToUtf8(name), "[S]");
     std::string bytes;
@@ -112,12 +115,13 @@ TEST(ReadFileBytes, TakesWindows1251Paths) {
 }
 
 // mode & 0777 of a file.
-unsigned ModeOf(const std::string& path) {
+[[maybe_unused]] unsigned ModeOf(const std::string& path) {
     struct stat st {};
     stat(path.c_str(), &st);
     return st.st_mode & 0777u;
 }
 
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
 TEST(WriteFileReplacing, MakesNewFilesOwnerOnlyWhateverTheUmask) {
     ScratchFolder dir;
     const mode_t old = umask(0);
@@ -137,6 +141,7 @@ TEST(WriteFileReplacing, MakesNewFilesOwnerOnlyWhateverTheUmask) {
     EXPECT_EQ(ReadBytes(dir / "new.ini"), "c");
     EXPECT_EQ(EntriesIn(dir.path()), 3u);  // no temporary left
 }
+#endif
 
 TEST(TemporaryFiles, AreToldByTheirName) {
     const std::string marker(native::TemporaryMarker());
@@ -170,13 +175,63 @@ TEST(TemporaryFiles, OldLeftoversAreRemovedAndNothingElse) {
     for (const auto& path : {oldOne, youngOne, notOurs, profile}) WriteBytes(path, "x");
     std::filesystem::create_directory(folderLikeOne);
     const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
-    for (const auto& path : {oldOne, notOurs, profile, folderLikeOne})
+    for (const auto& path : {oldOne, notOurs, profile})
         std::filesystem::last_write_time(path, longAgo);
+    std::error_code ignored;  // Windows may refuse to set a folder's time
+    std::filesystem::last_write_time(folderLikeOne, longAgo, ignored);
     EXPECT_EQ(RemoveLeftoverTemporaryFiles(dir.path()), 1);
     EXPECT_FALSE(std::filesystem::exists(oldOne));
     for (const auto& path : {youngOne, notOurs, profile, folderLikeOne})
         EXPECT_TRUE(std::filesystem::exists(path)) << path;
     EXPECT_EQ(RemoveLeftoverTemporaryFiles(dir / "missing/"), 0);
+}
+
+TEST(ReadFileTail, GivesTheLastBytesOfARegularFile) {
+    ScratchFolder dir;
+    WriteBytes(dir / "f.txt", "line one\nline two\n");
+    struct Case {
+        size_t limit;
+        const char* bytes;
+        bool cut;
+    };
+    const Case cases[] = {{100, "line one\nline two\n", false},
+                          {18, "line one\nline two\n", false},
+                          {12, "ne\nline two\n", true},
+                          {0, "", true}};
+    for (const auto& c : cases) {
+        std::string bytes = "old";
+        bool cut = !c.cut;
+        EXPECT_EQ(native::ReadFileTail(dir / "f.txt", c.limit, bytes, cut), ReadStatus::Ok);
+        EXPECT_EQ(bytes, c.bytes) << c.limit;
+        EXPECT_EQ(cut, c.cut) << c.limit;
+    }
+    std::string bytes;
+    bool cut = false;
+    EXPECT_EQ(native::ReadFileTail(dir / "missing.txt", 10, bytes, cut), ReadStatus::Missing);
+    EXPECT_EQ(native::ReadFileTail(dir / "missing/f.txt", 10, bytes, cut), ReadStatus::Missing);
+    EXPECT_EQ(native::ReadFileTail(dir.path(), 10, bytes, cut), ReadStatus::NotAFile);
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(native::ReadFileTail(dir / "pipe", 10, bytes, cut), ReadStatus::NotAFile);
+}
+
+TEST(AppendToFile, AppendsWhatTheFileAsksForAndMakesItPrivate) {
+    ScratchFolder dir;
+    std::vector<std::pair<int64_t, char>> seen;
+    auto compose = [&](int64_t size, char last) {
+        seen.emplace_back(size, last);
+        return std::string(size == 0 ? "first" : "+more");
+    };
+    ASSERT_TRUE(native::AppendToFile(dir / "a.txt", compose));
+    ASSERT_TRUE(native::AppendToFile(dir / "a.txt", compose));
+    EXPECT_EQ(ReadBytes(dir / "a.txt"), "first+more");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(int64_t{0}, '\0'));
+    EXPECT_EQ(seen[1], std::make_pair(int64_t{5}, 't'));
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "a.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(native::AppendToFile(dir.path(), compose));
+    EXPECT_FALSE(native::AppendToFile(dir / "missing/a.txt", compose));
 }
 
 }  // namespace
