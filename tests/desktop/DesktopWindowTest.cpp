@@ -138,7 +138,7 @@ class DesktopWindow : public ::testing::Test {
 TEST_F(DesktopWindow, TheNormalSizeIs630x470AsTheWindowManagerReportsIt) {
     TForm1& w = StartProgram(2);
     const QRect inside = Placed(w, [](const QRect& r) { return r.size() == kNormalSize; });
-    EXPECT_EQ(inside.size(), kNormalSize) << inside.width() << "x" << inside.height();
+    EXPECT_EQ(inside.size(), kNormalSize) << desktop->Describe(w.winId());
     // Framed by the window manager, and whole on the screen.
     const std::vector<int> frame = desktop->FrameExtents(w.winId());
     ASSERT_EQ(frame.size(), 4u);
@@ -151,7 +151,7 @@ TEST_F(DesktopWindow, TheNormalSizeIs630x470AsTheWindowManagerReportsIt) {
 TEST_F(DesktopWindow, ALongTaskLineLeavesTheNormalWindowsWidth) {
     TForm1& w = StartProgram(2);
     const QRect before = Placed(w, [](const QRect& r) { return r.size() == kNormalSize; });
-    ASSERT_EQ(before.size(), kNormalSize);
+    ASSERT_EQ(before.size(), kNormalSize) << desktop->Describe(w.winId());
     w.launchPage().Timer2Timer();
     ASSERT_THAT(Utf8(control<QLabel>(w, "LabelTaskNOW").text()),
                 ::testing::StartsWith("Очень длинный"));
@@ -166,7 +166,7 @@ TEST_F(DesktopWindow, ALongTaskLineLeavesTheMaximisedWindowOnTheScreen) {
         return frame.size() == 4 && r.width() + frame[0] + frame[1] == XDesktop::kWidth;
     };
     const QRect before = Placed(w, filling);
-    ASSERT_TRUE(filling(before)) << before.width();
+    ASSERT_TRUE(filling(before)) << desktop->Describe(w.winId());
     w.launchPage().Timer2Timer();
     ASSERT_THAT(Utf8(control<QLabel>(w, "LabelTaskNOW").text()),
                 ::testing::StartsWith("Очень длинный"));
@@ -270,7 +270,7 @@ TEST_F(DesktopWindow, TheProgramItselfCaptionsItsWindowsExactlyAndSpeaksRussian)
     const unsigned long main = windowCaptioned([](const QString& c) { return Utf8(c) == kTitle; });
     ASSERT_NE(main, 0u) << "the main window never showed";
     ProcessEventsUntil([&] { return desktop->Geometry(main).size() == kNormalSize; });
-    EXPECT_EQ(desktop->Geometry(main).size(), kNormalSize);
+    EXPECT_EQ(desktop->Geometry(main).size(), kNormalSize) << desktop->Describe(main);
 
     desktop->Click(main, aboutAt.x(), aboutAt.y());
     const unsigned long box =

@@ -272,6 +272,11 @@ std::vector<int> XDesktop::FrameExtents(unsigned long window) const {
     return extents;
 }
 
+std::string XDesktop::Describe(unsigned long window) const {
+    const std::string id = std::to_string(window);
+    return Run({"xwininfo", "-id", id}) + Run({"xprop", "-id", id, "_NET_WM_STATE"});
+}
+
 QString XDesktop::Caption(unsigned long window) const {
     const std::string text = Run({"xprop", "-id", std::to_string(window), "_NET_WM_NAME"});
     const size_t first = text.find('"');

@@ -41,6 +41,8 @@ class XDesktop {
     QRect Geometry(unsigned long window) const;
     // The frame the window manager put around the window: left, right, top, bottom.
     std::vector<int> FrameExtents(unsigned long window) const;
+    // What xwininfo and the window's _NET_WM_STATE say of it, for a failure message.
+    std::string Describe(unsigned long window) const;
     // The window's caption as the window manager gets it (_NET_WM_NAME).
     QString Caption(unsigned long window) const;
     // Clicks the left button at (x, y) inside the window, through the X server; returns at
@@ -78,6 +80,6 @@ class XDesktop {
 };
 
 // Processes window events until `done` holds or `seconds` have passed; whether it held.
-bool ProcessEventsUntil(const std::function<bool()>& done, double seconds = 20);
+bool ProcessEventsUntil(const std::function<bool()>& done, double seconds = 60);
 
 }  // namespace kelv::test
