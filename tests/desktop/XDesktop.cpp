@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +138,7 @@ XDesktop& XDesktop::Shared() {
         // The application object is made on this display and lives to the end of the program.
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         EnsureApplication();
+        desktop->AwaitWindowManager();
     }
     return *desktop;
 }
@@ -213,6 +215,26 @@ void XDesktop::StartWindowManager() {
     throw std::runtime_error("openbox did not come up on " + display_ + ": " + said);
 }
 
+void XDesktop::AwaitWindowManager() {
+    // A window mapped while the window manager is still starting can be passed over by it and
+    // stay unmapped: a first window, shown again until it is framed, makes sure it has started.
+    QWidget probe;
+    probe.resize(40, 40);
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        probe.show();
+        if (ProcessEventsUntil(
+                [&] {
+                    return FrameExtents(probe.winId()).size() == 4 &&
+                           !Geometry(probe.winId()).isEmpty();
+                },
+                10))
+            return;
+        probe.hide();
+        QApplication::processEvents();
+    }
+    throw std::runtime_error("openbox never framed a window on " + display_);
+}
+
 void XDesktop::Stop() {
     for (pid_t& pid : pending_) StopProcess(pid);
     pending_.clear();
@@ -274,7 +296,16 @@ std::vector<int> XDesktop::FrameExtents(unsigned long window) const {
 
 std::string XDesktop::Describe(unsigned long window) const {
     const std::string id = std::to_string(window);
-    return Run({"xwininfo", "-id", id}) + Run({"xprop", "-id", id, "_NET_WM_STATE"});
+    std::string text = Run({"xwininfo", "-id", id}) + Run({"xprop", "-id", id, "_NET_WM_STATE"});
+    int status = 0;
+    if (windowManager_ > 0 && waitpid(windowManager_, &status, WNOHANG) == windowManager_)
+        text += "openbox ended, status " + std::to_string(status) + "\n";
+    if (FILE* file = std::fopen((home_ + "/openbox.err").c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, file)) text += line;
+        std::fclose(file);
+    }
+    return text;
 }
 
 QString XDesktop::Caption(unsigned long window) const {

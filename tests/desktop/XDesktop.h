@@ -70,6 +70,7 @@ class XDesktop {
     XDesktop();
     void Start();
     void StartWindowManager();
+    void AwaitWindowManager();
     void Stop();
 
     std::string display_;
