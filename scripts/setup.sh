@@ -12,6 +12,7 @@ packages=(
   qt6-translations-l10n
   xvfb openbox xdotool x11-utils
   imagemagick
+  dpkg-dev file desktop-file-utils systemd groff-base
 )
 
 missing=()
@@ -32,4 +33,6 @@ else
 fi
 echo "setup: installing ${missing[*]}"
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# One line per package as it is set up: a fresh machine takes minutes here.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" |
+  grep --line-buffered -E '^(Setting up|E:|W:)' || [ "${PIPESTATUS[0]}" -eq 0 ]

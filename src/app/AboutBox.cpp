@@ -11,7 +11,7 @@
 
 #include "app/JpegImage.h"
 #include "app/ProgramIconData.h"
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 
 namespace kelv {
 namespace {

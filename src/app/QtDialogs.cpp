@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <cstdio>
 
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 #include "support/Cp1251.h"
 #include "support/Files.h"
 

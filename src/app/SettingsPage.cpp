@@ -15,7 +15,7 @@
 #include "app/ErrorReport.h"
 #include "app/TestRun.h"
 #include "platform/Dialogs.h"
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 #include "platform/widgets/WrappingCheckBox.h"
 #include "scheduler/RunCommandLine.h"
 #include "support/Cp1251.h"

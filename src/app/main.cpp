@@ -25,6 +25,7 @@
 #include "app/JournalOutput.h"
 #include "app/MainWindow.h"
 #include "app/ProgramFolder.h"
+#include "app/ProgramIcon.h"
 #include "app/ProgramOptions.h"
 #include "app/QtDialogs.h"
 #include "app/QtTranslation.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
     }
     kelv::KelvApplication& app = *application;
     kelv::InstallQtRussian(app);
+    // The window's icon is the one of the desktop menu (nothing is painted headless).
+    if (!headless) app.setWindowIcon(kelv::ProgramIcon());
     std::unique_ptr<kelv::Dialogs> dialogs;
     kelv::QtDialogs* desktopDialogs = nullptr;
     if (headless) {

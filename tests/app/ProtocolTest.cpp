@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 #include "scheduler/Protocol.h"
 #include "scheduler/ui/ProtocolView.h"
 #include "support/Cp1251.h"

@@ -1,4 +1,4 @@
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 
 #include <gtest/gtest.h>
 

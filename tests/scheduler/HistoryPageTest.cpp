@@ -20,7 +20,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 #include "scheduler/HistoryFixtures.h"
 #include "scheduler/ui/HistoryChart.h"
 #include "scheduler/ui/HistoryPage.h"

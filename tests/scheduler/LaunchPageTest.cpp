@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 #include "scheduler/Protocol.h"
 #include "scheduler/SchedulerFixtures.h"
 #include "scheduler/ui/LaunchPage.h"

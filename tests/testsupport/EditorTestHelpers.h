@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 #include "support/Cp1251.h"
 
 namespace kelv::test {

@@ -1,53 +1,38 @@
-// Draws the program icon of the About box and writes it as JPEG data to standard output; the
-// bytes are kept in src/app/ProgramIconData.cpp (regenerate with tools/icon/make_icon_data.sh).
+// Draws the program icon (app/ProgramIcon.cpp).
+//   draw_program_icon                 JPEG on the About box's silver, 64 pixels, to standard
+//                                     output (kept in src/app/ProgramIconData.cpp, see
+//                                     make_icon_data.sh)
+//   draw_program_icon --png SIZE FILE PNG with a transparent background, SIZE pixels square
+//                                     (the desktop menu's icons, written at build time)
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "app/ProgramIcon.h"
+
+// Painting into an image needs no application object (and so no display).
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const int size = 64;
-    QImage image(size, size, QImage::Format_RGB32);
-    image.fill(QColor(0xC0, 0xC0, 0xC0));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-
-    // A clock face: the weekly schedule.
-    QLinearGradient face(0, 0, size, size);
-    face.setColorAt(0, QColor(0x3A, 0x6E, 0xD8));
-    face.setColorAt(1, QColor(0x10, 0x2A, 0x70));
-    p.setPen(QPen(QColor(0x08, 0x18, 0x40), 2));
-    p.setBrush(face);
-    p.drawEllipse(QRectF(4, 4, 56, 56));
-    p.setPen(QPen(Qt::white, 2));
-    for (int i = 0; i < 12; ++i) {
-        p.save();
-        p.translate(32, 32);
-        p.rotate(i * 30);
-        p.drawLine(QPointF(0, -24), QPointF(0, i % 3 == 0 ? -19 : -22));
-        p.restore();
+    if (argc == 4 && std::strcmp(argv[1], "--png") == 0) {
+        const int size = std::atoi(argv[2]);
+        if (size < 8 || size > 1024) {
+            std::fprintf(stderr, "draw_program_icon: size %s is not from 8 to 1024\n", argv[2]);
+            return 2;
+        }
+        if (!kelv::DrawProgramIcon(size).save(QString::fromLocal8Bit(argv[3]), "PNG")) {
+            std::fprintf(stderr, "draw_program_icon: cannot write %s\n", argv[3]);
+            return 1;
+        }
+        return 0;
     }
-    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(32, 32), QPointF(32, 15));
-    p.drawLine(QPointF(32, 32), QPointF(44, 38));
-
-    // A run arrow in the lower right corner.
-    QPainterPath arrow;
-    arrow.moveTo(38, 42);
-    arrow.lineTo(60, 52);
-    arrow.lineTo(38, 62);
-    arrow.closeSubpath();
-    p.setPen(QPen(QColor(0x60, 0x10, 0x10), 1.5));
-    p.setBrush(QColor(0xE0, 0x30, 0x20));
-    p.drawPath(arrow);
-    p.end();
-
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: draw_program_icon [--png SIZE FILE]\n");
+        return 2;
+    }
+    const QImage image =
+        kelv::DrawProgramIcon(64, QColor(0xC0, 0xC0, 0xC0)).convertToFormat(QImage::Format_RGB32);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -5,7 +5,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 #include "support/Cp1251.h"
 
 namespace kelv {

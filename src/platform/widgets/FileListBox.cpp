@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 #include "support/Cp1251.h"
 #include "support/Text.h"
 

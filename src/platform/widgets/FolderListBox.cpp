@@ -6,7 +6,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 #include "support/Cp1251.h"
 #include "support/Files.h"
 

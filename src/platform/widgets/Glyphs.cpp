@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <string>
 
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 
 namespace kelv {
 

@@ -20,12 +20,12 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/TextCodec.h"
 #include "platform/widgets/DriveComboBox.h"
 #include "platform/widgets/FileListBox.h"
 #include "platform/widgets/FolderListBox.h"
 #include "platform/widgets/Glyphs.h"
 #include "platform/widgets/Palette.h"
+#include "platform/widgets/TextCodec.h"
 #include "platform/widgets/WrappingCheckBox.h"
 #include "platform/widgets/WriteErrorGuard.h"
 #include "support/Cp1251.h"

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 #include "scheduler/HistorySummary.h"
 #include "scheduler/ui/HistoryChart.h"
 #include "scheduler/ui/HistoryTable.h"

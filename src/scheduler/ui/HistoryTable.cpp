@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 
 namespace kelv {
 namespace {

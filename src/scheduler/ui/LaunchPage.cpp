@@ -20,8 +20,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/TextCodec.h"
 #include "platform/widgets/ElidedLabel.h"
+#include "platform/widgets/TextCodec.h"
 #include "scheduler/DueCheck.h"
 #include "scheduler/EndOfRunWait.h"
 #include "scheduler/Protocol.h"

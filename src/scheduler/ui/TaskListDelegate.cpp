@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <algorithm>
 
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 
 namespace kelv {
 

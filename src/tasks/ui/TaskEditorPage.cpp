@@ -18,12 +18,12 @@
 #include <algorithm>
 
 #include "platform/Dialogs.h"
-#include "platform/TextCodec.h"
 #include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/FileListBox.h"
 #include "platform/widgets/Glyphs.h"
 #include "platform/widgets/Palette.h"
 #include "platform/widgets/RadioColumns.h"
+#include "platform/widgets/TextCodec.h"
 #include "platform/widgets/WriteErrorGuard.h"
 #include "support/Cp1251.h"
 #include "support/DateTime.h"

@@ -1,4 +1,4 @@
-#include "platform/TextCodec.h"
+#include "platform/widgets/TextCodec.h"
 
 #include "support/Cp1251.h"
 
