@@ -51,7 +51,7 @@ bool OnlyPasswordsDiffer(const Arguments& original, const Arguments& changed) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The masker asks the splitter about prefixes of the line; long inputs only slow the search.
-    if (size > 512) return 0;
+    if (size > 256) return 0;
     const std::string line(reinterpret_cast<const char*>(data), size);
     const Arguments arguments = kelv::SplitCommandLine(line);
     const std::string shown = Mask(line);

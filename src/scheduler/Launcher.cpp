@@ -172,7 +172,9 @@ ProcessSpec LaunchProcessSpec(const LaunchRequest& request, const std::string& c
 }
 
 LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialogs& dialogs,
-                        const StartProgram& start, LaunchReport report) {
+                        const StartProgram& start, LaunchReport report,
+                        std::optional<Moment> dueAt) {
+    const std::string launchDate = ShortDateText(dueAt ? *dueAt : Now());
     const std::string& profilePath = request.profilePath;
     const profile::LaunchSettings settings = profile::ReadLaunchSettings(profilePath);
     const std::string& initString = settings.initString;
@@ -248,23 +250,23 @@ LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialog
     if (quiet) writeBlock();
     result.outcome = LaunchOutcome::Started;
     result.processId = started.processId;
-    const std::string today = ShortDateText(Now());
+    result.launchDate = launchDate;
     try {
-        profile::WriteDateLastExec(profilePath, today);
+        profile::WriteDateLastExec(profilePath, launchDate);
     } catch (const FileWriteError& error) {
-        // The configurator runs: the task must not be started again today, so the caller
-        // keeps the start in memory instead.
+        // The configurator runs: the task must not be started again that day, so the caller
+        // keeps the date in memory and writes it again until it lands.
         result.dateNotRecorded = true;
         protocol.Append(Ru("Error !  ") + Utf8ToCp1251(error.what()));
         return result;
     }
-    if (profile::ReadDateLastExec(profilePath) != today) {
+    if (profile::ReadDateLastExec(profilePath) != launchDate) {
         // The write was skipped (the profile's drive takes no new file).
         result.dateNotRecorded = true;
         protocol.Append(Ru("Error !  Флаг запуска не записан : ") + profilePath);
         return result;
     }
-    protocol.Append(Ru("Флаг запуска установлен на : ") + today);
+    protocol.Append(Ru("Флаг запуска установлен на : ") + launchDate);
     return result;
 }
 

@@ -77,6 +77,7 @@ struct LaunchResult {
     OutputPaths paths;             // native: what the end-of-run wait watches
     std::string unresolvedPath;    // PathNotFound: the path, as the task names it
     bool dateNotRecorded = false;  // started, but DateLastExec did not reach the profile
+    std::string launchDate;        // Started: the DateLastExec recorded or to be recorded
     int64_t processId = 0;         // the started configurator (0: none, or not known)
     int errorCode = 0;             // the system's error number of a failed start
     std::string damagedFile;       // Damaged: the file refused
@@ -96,8 +97,11 @@ enum class LaunchReport { Whole, QuietFailure };
 
 // LaunchTask without the controls of the page: the caller marks the line and enters the wait.
 // A refused write of the batch file throws FileWriteError (see Ini.h); a refused DateLastExec
-// after the start is a protocol line and `dateNotRecorded`.
+// after the start is a protocol line and `dateNotRecorded`. The date recorded is the date of
+// `dueAt`, the scan that found the task due (by default the moment the launch begins), so that
+// a launch that takes past midnight is recorded under the day it was due.
 LaunchResult LaunchTask(const LaunchRequest& request, Protocol& protocol, Dialogs& dialogs,
-                        const StartProgram& start, LaunchReport report = LaunchReport::Whole);
+                        const StartProgram& start, LaunchReport report = LaunchReport::Whole,
+                        std::optional<Moment> dueAt = std::nullopt);
 
 }  // namespace kelv

@@ -501,6 +501,51 @@ TEST_F(LaunchPageTest, AProfileThatRefusesTheDateIsNotStartedTwice) {
     EXPECT_EQ(started.size(), 2u);
 }
 
+TEST_F(LaunchPageTest, ADateThatCouldNotBeWrittenLandsAtALaterScan) {
+    const std::string profile = AddTask("a", At("10:00"));
+    StartScanningAt("31.03.2003 10:00:00");
+    {
+        ReadOnlyMountHere readOnly(folder / "TASK");
+        if (!readOnly.ok()) GTEST_SKIP() << readOnly.why();
+        Page().Timer2Timer();
+        clock.set("31.03.2003 10:01:00");
+        Page().Timer2Timer();  // written again, and refused again
+        EXPECT_EQ(started.size(), 1u);
+        EXPECT_EQ(profile::ReadDateLastExec(profile), "");
+    }
+    // The disk takes files again: the next scan writes the date and says when.
+    clock.set("31.03.2003 10:02:00");
+    Page().Timer2Timer();
+    EXPECT_EQ(profile::ReadDateLastExec(profile), "31.03.2003");
+    EXPECT_THAT(
+        Lines(),
+        Contains("Флаг запуска записан позднее : 31.03.2003  (31.03.2003 10:02:00)  " + profile));
+    EXPECT_EQ(started.size(), 1u);
+    // A restart the same day finds the task launched.
+    page.reset();
+    StartScanningAt("31.03.2003 10:03:00");
+    Page().Timer2Timer();
+    EXPECT_EQ(started.size(), 1u);
+}
+
+TEST_F(LaunchPageTest, ALaunchThatStraddlesMidnightIsRecordedUnderTheDayItWasDue) {
+    const std::string profile = AddTask("a", At("23:59"));
+    StartScanningAt("31.03.2003 23:59:59");
+    Page().SetStartProgram([this](const ProcessSpec&) {
+        started.push_back("a");
+        clock.set("01.04.2003 00:00:01");  // the renaming and the start took two seconds
+        return StartOutcome{true, 0, 0};
+    });
+    Page().Timer2Timer();
+    EXPECT_EQ(profile::ReadDateLastExec(profile), "31.03.2003");
+    EXPECT_THAT(Lines(), Contains("Флаг запуска установлен на : 31.03.2003"));
+    // The new day's own run still comes.
+    clock.set("01.04.2003 23:59:00");
+    Page().Timer2Timer();
+    EXPECT_EQ(started.size(), 2u);
+    EXPECT_EQ(profile::ReadDateLastExec(profile), "01.04.2003");
+}
+
 TEST_F(LaunchPageTest, ABatchFileThatRefusesTheNewNamesIsPassedOver) {
     AddTask("a", At("10:00"));
     AddTask("b", At("10:00"));

@@ -308,14 +308,15 @@ void LaunchPage::Timer2Timer() {
     if (todayKey != memoDateKey_) {
         memoDateKey_ = todayKey;
         notedToday_.clear();
-        startedUnrecorded_.clear();
         failedStarts_.clear();
     }
+    pendingDates_.WriteAgain(deps_.protocol);
+    const std::string today = ShortDateText(now);
     const std::vector<std::string> paths = TaskProfilePaths();
     auto findFrom = [&](std::size_t from) {
         std::vector<std::string> damaged;
         auto found = FindDueTask(paths, now, from, &damaged);
-        while (found && startedUnrecorded_.count(paths[*found]))
+        while (found && pendingDates_.Holds(paths[*found], today))
             found = FindDueTask(paths, now, *found + 1, &damaged);
         NoteDamaged(damaged);
         return found;
@@ -333,12 +334,12 @@ void LaunchPage::Timer2Timer() {
         labelTaskNow_->setText(item->text());
         listTask_->clearSelection();
         listTask_->setCurrentRow(row);
-        if (TryLaunch(row)) break;
+        if (TryLaunch(row, now)) break;
         due = findFrom(*due + 1);
     }
 }
 
-bool LaunchPage::TryLaunch(int row) {
+bool LaunchPage::TryLaunch(int row, const Moment& dueAt) {
     QListWidgetItem* item = listTask_->item(row);
     const std::string profilePath = Bytes(item->data(kProfilePathRole));
 
@@ -353,7 +354,7 @@ bool LaunchPage::TryLaunch(int row) {
         result = LaunchTask(
             {configurator, profilePath, Bytes(item->data(kLineTextRole)), wine.wine, wine.prefix},
             deps_.protocol, deps_.dialogs, start_,
-            failedToday ? LaunchReport::QuietFailure : LaunchReport::Whole);
+            failedToday ? LaunchReport::QuietFailure : LaunchReport::Whole, dueAt);
     } catch (const FileWriteError& error) {
         // A batch file that refuses the new names: this task is passed over for now.
         NoteOncePerDay(profilePath, Ru("Error !  ") + Utf8ToCp1251(error.what()));
@@ -392,7 +393,7 @@ bool LaunchPage::TryLaunch(int row) {
         labelWaitForEnd_->show();
         panel14_->show();
     }
-    if (result.dateNotRecorded) startedUnrecorded_.insert(profilePath);
+    if (result.dateNotRecorded) pendingDates_.Keep(profilePath, result.launchDate);
     item->setCheckState(Qt::Checked);
     return true;
 }

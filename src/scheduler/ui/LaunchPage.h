@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "scheduler/Launcher.h"
+#include "scheduler/PendingLaunchDates.h"
 #include "scheduler/RunWatch.h"
 #include "scheduler/WineStart.h"
 
@@ -96,7 +97,8 @@ class LaunchPage : public QWidget {
     void GaugeStep();
     void RefreshTaskList();
     // True when a configurator was started.
-    bool TryLaunch(int row);
+    // `dueAt`: the moment of the scan that found the line due.
+    bool TryLaunch(int row, const Moment& dueAt);
     void NoteOncePerDay(const std::string& profilePath, const std::string& line);
     // A failed start: the first of the day wrote the whole block; then one short line an hour.
     void NoteFailedStart(const std::string& profilePath);
@@ -136,8 +138,8 @@ class LaunchPage : public QWidget {
     // Profiles whose start failed today, with the minute of the day of their last line.
     static constexpr int kMinutesBetweenFailureLines = 60;
     std::map<std::string, int> failedStarts_;
-    // Profiles started today whose DateLastExec could not be written.
-    std::set<std::string> startedUnrecorded_;
+    // Starts whose DateLastExec could not be written yet.
+    PendingLaunchDates pendingDates_;
     // Files refused as damaged, and the day they were noted.
     std::set<std::string> damagedNoted_;
     int32_t damagedDateKey_ = 0;
