@@ -25,6 +25,11 @@ struct OptionTable {
                                 "else the executable's folder when writable, else "
                                 "$XDG_DATA_HOME/kelvadrun."),
                               U("DIR")};
+    QCommandLineOption status{U("status"),
+                              U("Prints the state of the program folder for a monitoring "
+                                "system (KELVADRUN OK, WARNING, CRITICAL or UNKNOWN, then one "
+                                "line per active task) and ends with status 0, 1, 2 or 3. Runs "
+                                "beside the running copy; needs no desktop.")};
     QCommandLineOption help{QStringList{U("h"), U("help")}, U("Shows this help and ends.")};
     QCommandLineOption version{QStringList{U("v"), U("version")}, U("Shows the version and ends.")};
 
@@ -35,6 +40,7 @@ struct OptionTable {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOption(headless);
         parser.addOption(folder);
+        parser.addOption(status);
         parser.addOption(help);
         parser.addOption(version);
     }
@@ -77,6 +83,7 @@ ParsedOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
     options.headless = parser.isSet(table.headless);
     options.help = parser.isSet(table.help);
     options.version = parser.isSet(table.version);
+    options.status = parser.isSet(table.status);
     if (parser.isSet(table.folder)) options.folder = parser.value(table.folder).toStdString();
     return parsed;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of the program:
 //
-//   kelvadrun [--headless] [--folder DIR] [--help] [--version]
+//   kelvadrun [--headless] [--folder DIR] [--status] [--help] [--version]
 //
 // Parsed without any application object, so that --help, --version and a mistyped option
 // never need a display and never create a file. A new option is one entry in the table of
@@ -18,6 +18,7 @@ struct ProgramOptions {
     bool headless = false;
     bool help = false;
     bool version = false;
+    bool status = false;                // print the folder's state for monitoring and end
     std::optional<std::string> folder;  // --folder DIR, UTF-8 as given
 };
 

@@ -1,10 +1,11 @@
 // The program entry: the options, the single-instance guard, the application object, the
 // program folder, the main window.
 //
-// kelvadrun [--headless] [--folder DIR] [--help] [--version]   (see app/ProgramOptions.h)
+// kelvadrun [--headless] [--folder DIR] [--status] [--help] [--version]   (app/ProgramOptions.h)
 // Exit status: 0 after an orderly close (also by SIGTERM or SIGINT) and for --help and
 // --version; 1 when the program cannot start (another copy runs, no display, no usable
-// program folder); 2 for a mistake on the command line.
+// program folder); 2 for a mistake on the command line. --status ends with the status of its
+// report (0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN).
 // KELV_EXIT_AFTER_STARTUP=1 in the environment closes the window in order as soon as it is
 // ready: the deferred start-up has run and the filled task list has been painted once (used by
 // the start-up benchmark and the tests of the program).
@@ -31,6 +32,7 @@
 #include "app/QtTranslation.h"
 #include "app/ReadyWatch.h"
 #include "app/StartUp.h"
+#include "app/StatusCommand.h"
 #include "scheduler/Protocol.h"
 #include "support/Cp1251.h"
 
@@ -89,6 +91,8 @@ int main(int argc, char** argv) {
         Print(stdout, kelv::ProgramVersionText());
         return 0;
     }
+    // Beside the running copy, without a display, a lock or an application object.
+    if (options.status) return kelv::RunStatusCommand(options.folder, stdout);
 
     const bool headless = options.headless;
     if (headless) {

@@ -159,15 +159,19 @@ bool LeadFor(int fd, off_t size, std::string& lead) {
     return true;
 }
 
+enum class TailRead { Ok, Missing, Unreadable };
+
 // The file's last kReadLimit bytes at most, starting at a line.
-bool ReadTail(const std::string& nativePath, std::string& bytes) {
+TailRead ReadTail(const std::string& nativePath, std::string& bytes) {
     bytes.clear();
     const int fd = open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? TailRead::Missing : TailRead::Unreadable;
+    }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        return false;
+        return TailRead::Unreadable;
     }
     const off_t start = st.st_size > kReadLimit ? st.st_size - kReadLimit : 0;
     bytes.resize(static_cast<size_t>(st.st_size - start));
@@ -176,7 +180,12 @@ bool ReadTail(const std::string& nativePath, std::string& bytes) {
         const ssize_t n =
             pread(fd, bytes.data() + have, bytes.size() - have, start + static_cast<off_t>(have));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) {
+            close(fd);
+            bytes.clear();
+            return TailRead::Unreadable;
+        }
+        if (n == 0) break;
         have += static_cast<size_t>(n);
     }
     close(fd);
@@ -185,7 +194,7 @@ bool ReadTail(const std::string& nativePath, std::string& bytes) {
         const size_t lineEnd = bytes.find('\n');
         bytes.erase(0, lineEnd == std::string::npos ? bytes.size() : lineEnd + 1);
     }
-    return true;
+    return TailRead::Ok;
 }
 
 }  // namespace
@@ -308,9 +317,24 @@ std::vector<RunRecord> ParseRunHistory(std::string_view text) {
 }
 
 std::vector<RunRecord> ReadRunHistory(const std::string& file) {
+    std::vector<RunRecord> records;
+    ReadRunHistory(file, records);
+    return records;
+}
+
+bool ReadRunHistory(const std::string& file, std::vector<RunRecord>& records) {
+    records.clear();
     std::string bytes;
-    if (!ReadTail(Cp1251ToUtf8(file), bytes)) return {};
-    return ParseRunHistory(bytes);
+    switch (ReadTail(Cp1251ToUtf8(file), bytes)) {
+        case TailRead::Missing:
+            return true;
+        case TailRead::Unreadable:
+            return false;
+        case TailRead::Ok:
+            break;
+    }
+    records = ParseRunHistory(bytes);
+    return true;
 }
 
 }  // namespace kelv

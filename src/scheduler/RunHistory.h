@@ -70,5 +70,8 @@ bool AppendRunRecord(const std::string& file, const RunRecord& record);
 std::vector<RunRecord> ParseRunHistory(std::string_view utf8Content);
 // The records of the file; empty when it is missing or cannot be read.
 std::vector<RunRecord> ReadRunHistory(const std::string& file);
+// The same, telling a file that is there but cannot be read (false) from a missing one (true,
+// no records).
+bool ReadRunHistory(const std::string& file, std::vector<RunRecord>& records);
 
 }  // namespace kelv

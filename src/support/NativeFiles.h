@@ -70,6 +70,8 @@ struct FolderEntry {
 // The entries of a folder but "." and "..", in no particular order; empty when it cannot be
 // read.
 std::vector<FolderEntry> ListFolder(std::string_view folder);
+// True when the folder's entries can be listed (so an empty ListFolder means an empty folder).
+bool FolderIsListable(std::string_view folder);
 
 // The folder that stands for the root of the path's drive, where the probe of DriveIsWritable
 // is made, ending in a separator; empty when the path names no drive that could be probed.

@@ -263,6 +263,14 @@ std::vector<FolderEntry> ListFolder(std::string_view folder) {
     return entries;
 }
 
+bool FolderIsListable(std::string_view folder) {
+    const std::string base = Cp1251ToUtf8(folder);
+    DIR* dir = opendir(base.empty() ? "." : base.c_str());
+    if (!dir) return false;
+    closedir(dir);
+    return true;
+}
+
 std::string ProbeFolder(std::string_view path) {
     // The nearest existing folder at or above the path's folder: a Linux user cannot write
     // to "/", so the top of the path is the nearest folder that exists.

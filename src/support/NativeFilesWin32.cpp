@@ -338,6 +338,17 @@ std::vector<FolderEntry> ListFolder(std::string_view folder) {
     return entries;
 }
 
+bool FolderIsListable(std::string_view folder) {
+    std::wstring pattern = SystemPath(folder.empty() ? std::string_view(".") : folder);
+    if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    FindClose(find);
+    return true;
+}
+
 std::string ProbeFolder(std::string_view path) {
     // The root folder of the path's drive: its first character is taken as the drive letter,
     // whatever it is, so a share ("\\server\...") or a relative name gives no valid probe.
