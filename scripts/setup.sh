@@ -13,6 +13,8 @@ packages=(
   xvfb openbox xdotool x11-utils
   imagemagick
   dpkg-dev file desktop-file-utils systemd groff-base
+  # the Windows stand-in configurator and the end-to-end test under wine
+  mingw-w64 wine wine64
 )
 
 missing=()

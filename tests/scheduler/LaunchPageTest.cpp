@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "platform/widgets/TextCodec.h"
 #include "scheduler/Protocol.h"
 #include "scheduler/SchedulerFixtures.h"
+#include "scheduler/ui/Gauge.h"
 #include "scheduler/ui/LaunchPage.h"
 #include "support/Cp1251.h"
 #include "support/FileError.h"
@@ -224,6 +226,51 @@ TEST_F(LaunchPageTest, GaugeFillsOnceAMinuteWhileScanning) {
     Page().SpeedButton8Click();
     Page().FastTick();
     EXPECT_EQ(gauge.value(), 1000);  // kept while scanning is off
+}
+
+// Paints of one widget and the rectangles they covered.
+class PaintRecorder : public QObject {
+  public:
+    std::vector<QRect> rects;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+};
+
+// A step of the gauge repaints the strip around the end of the bar when the drawn width
+// changes, and nothing when it does not.
+TEST_F(LaunchPageTest, GaugeStepRepaintsOnlyWhereTheBarChanged) {
+    Page().resize(630, 470);
+    Page().show();
+    Page().SpeedButton7Click();
+    QApplication::processEvents();
+    auto& gauge = control<Gauge>(Page(), "Gauge1");
+    PaintRecorder paints;
+    gauge.installEventFilter(&paints);
+    Page().FastTick();
+    QApplication::processEvents();
+    ASSERT_EQ(paints.rects.size(), 1u);
+    EXPECT_LT(paints.rects[0].width(), gauge.width() / 4);
+    EXPECT_EQ(paints.rects[0].height(), gauge.height());
+    EXPECT_EQ(gauge.value(), 1000);
+
+    gauge.setFixedWidth(30);  // narrower than 60 steps: most steps draw the same width
+    QApplication::processEvents();
+    paints.rects.clear();
+    int changes = 0;
+    for (int i = 0; i < 10; ++i) {
+        const int before = gauge.DrawnWidth(gauge.value());
+        Page().FastTick();
+        if (gauge.DrawnWidth(gauge.value()) != before) ++changes;
+        QApplication::processEvents();
+    }
+    EXPECT_LT(changes, 10);
+    EXPECT_EQ(paints.rects.size(), static_cast<size_t>(changes));
+    EXPECT_EQ(gauge.value(), 11000);
 }
 
 TEST_F(LaunchPageTest, LaunchWaitAndResumeInOrder) {

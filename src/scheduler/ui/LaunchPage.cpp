@@ -26,6 +26,7 @@
 #include "scheduler/EndOfRunWait.h"
 #include "scheduler/Protocol.h"
 #include "scheduler/TaskLine.h"
+#include "scheduler/ui/Gauge.h"
 #include "scheduler/ui/ProtocolView.h"
 #include "scheduler/ui/TaskListDelegate.h"
 #include "support/Cp1251.h"
@@ -194,7 +195,7 @@ void LaunchPage::BuildControls() {
     taskListDelegate_ = new TaskListDelegate(listTask_);
     listTask_->setItemDelegate(taskListDelegate_);
     listLayout->addWidget(listTask_, 1);
-    gauge1_ = new QProgressBar(groupBox11_);
+    gauge1_ = new Gauge(groupBox11_);
     gauge1_->setObjectName("Gauge1");
     gauge1_->setRange(0, ScanInterval());
     gauge1_->setValue(0);
@@ -439,7 +440,7 @@ void LaunchPage::FastTick() {
 void LaunchPage::GaugeStep() {
     int value = gauge1_->value() + kTimer1Interval;
     if (value > gauge1_->maximum()) value = 0;
-    gauge1_->setValue(value);
+    gauge1_->StepTo(value);
 }
 
 void LaunchPage::WaitingStep() {

@@ -33,6 +33,7 @@ namespace kelv {
 class Dialogs;
 class ElidedLabel;
 class Protocol;
+class Gauge;
 class TaskListDelegate;
 
 struct LaunchPageDeps {
@@ -121,7 +122,7 @@ class LaunchPage : public QWidget {
     ElidedLabel* labelTaskNow_ = nullptr;
     QListWidget* listTask_ = nullptr;
     TaskListDelegate* taskListDelegate_ = nullptr;
-    QProgressBar* gauge1_ = nullptr;
+    Gauge* gauge1_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QGroupBox* groupBox12_ = nullptr;
     QWidget* protocolView_ = nullptr;
