@@ -2,9 +2,15 @@
 // The children StartProcess leaves: reaped without ever blocking, signalled as a whole process
 // group. Only the window's thread calls these.
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+
+#ifndef SIGKILL
+// Windows names no signal to kill with; SignalProcessGroup ends the child on any but 0.
+#define SIGKILL 9
+#endif
 
 namespace kelv {
 

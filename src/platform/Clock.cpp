@@ -16,7 +16,12 @@ Moment SystemClock::Now() const {
     timeval tv{};
     gettimeofday(&tv, nullptr);
     std::tm tm{};
-    localtime_r(&tv.tv_sec, &tm);
+    const time_t seconds = tv.tv_sec;
+#ifdef _WIN32
+    localtime_s(&tm, &seconds);
+#else
+    localtime_r(&seconds, &tm);
+#endif
     Moment m;
     m.year = static_cast<uint16_t>(tm.tm_year + 1900);
     m.month = static_cast<uint16_t>(tm.tm_mon + 1);

@@ -1,16 +1,21 @@
 #include "platform/ProcessStart.h"
 
+// The splitter is the same everywhere; StartProcess of Windows is in ProcessStartWin32.cpp.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
 
 #include "support/Cp1251.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace kelv {
 namespace {
@@ -18,6 +23,8 @@ namespace {
 bool IsWhite(char c) {
     return c == ' ' || c == '\t';
 }
+
+#ifndef _WIN32
 
 // The candidates execvp would try, in its order: the name itself when it holds a "/", else
 // each folder of PATH (an empty entry is the current folder).
@@ -87,6 +94,7 @@ std::vector<std::string> ChildEnvironment(
     (void)ignored;
     _exit(127);
 }
+#endif
 
 }  // namespace
 
@@ -161,6 +169,7 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
     return args;
 }
 
+#ifndef _WIN32
 StartOutcome StartProcess(const ProcessSpec& spec) {
     if (spec.arguments.empty() || spec.arguments[0].empty()) return {false, ENOENT, 0};
 
@@ -215,5 +224,7 @@ StartOutcome StartProcess(const ProcessSpec& spec) {
     }
     return {true, 0, static_cast<int64_t>(child)};
 }
+
+#endif
 
 }  // namespace kelv

@@ -10,6 +10,15 @@
 #include "support/Cp1251.h"
 #include "support/Text.h"
 
+#ifdef _WIN32
+// A Windows build starts the configurator itself, never through wine; these stand in for the
+// calls of a system with links so that the module still builds.
+#define lstat stat
+static char* realpath(const char* path, char*) {
+    return _fullpath(nullptr, path, 0);
+}
+#endif
+
 namespace kelv {
 namespace {
 

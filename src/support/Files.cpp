@@ -8,6 +8,7 @@ namespace {
 
 constexpr char kProbeName[] = "~!789.~~~";
 constexpr int kLastNumber = 999998;
+constexpr int kProbeAttempts = 16;
 
 // A name is taken when anything but a folder stands there, a dangling link included: a new
 // file could not be created under it.
@@ -61,10 +62,17 @@ bool DriveIsWritable(std::string_view path) {
     if (trimmed.empty()) return false;
     const std::string folder = native::ProbeFolder(trimmed);
     if (folder.empty()) return false;
-    const std::string probe = UniqueName(folder + kProbeName, NameTaken);
-    if (!native::CreateNewFile(probe)) return false;
-    native::RemoveFile(probe);  // only the file made here is ever removed
-    return true;
+    // Another program probing the same folder may take the free name first (on Windows the
+    // probe goes to the shared root of the drive): then the next free name is tried.
+    for (int attempt = 0; attempt < kProbeAttempts; ++attempt) {
+        const std::string probe = UniqueName(folder + kProbeName, NameTaken);
+        if (native::CreateNewFile(probe)) {
+            native::RemoveFile(probe);  // only the file made here is ever removed
+            return true;
+        }
+        if (!NameTaken(probe)) return false;  // refused, not taken
+    }
+    return false;
 }
 
 std::string SafeFileName(std::string_view text) {

@@ -62,12 +62,36 @@ TEST(ProgramOptions, TableOfCommandLines) {
 TEST(ProgramOptions, UsageNamesTheProgramAndEveryOption) {
     const std::string usage = ProgramUsage("kelvadrun");
     EXPECT_THAT(usage, StartsWith("Usage: kelvadrun [options]\n"));
-    for (const char* option : {"--headless", "--folder <DIR>", "--help", "--version"})
+    for (const char* option : {"--headless", "--folder <DIR>", "--status", "--help", "--version"})
         EXPECT_THAT(usage, HasSubstr(option)) << option;
 }
 
 TEST(ProgramOptions, VersionNamesTheProgramAndTheToolkit) {
     EXPECT_THAT(ProgramVersionText(), StartsWith("Kelvadrun 1.03\nQt 6."));
+}
+
+TEST(ProgramOptions, StatusTakesTheFolderOption) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool status;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {{"--status"}, true, nullptr},
+        {{"--status", "--folder", "/srv/k"}, true, "/srv/k"},
+        {{"--folder=/srv/k", "-status"}, true, "/srv/k"},
+        {{"--headless"}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"kelvadrun"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ParsedOptions parsed = ParseProgramOptions(arguments);
+        EXPECT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.options.status, c.status) << c.arguments[0];
+        EXPECT_EQ(parsed.options.folder.value_or("<none>"), c.folder ? c.folder : "<none>");
+    }
+    EXPECT_THAT(ParseProgramOptions({"kelvadrun", "--status", "stray"}).error,
+                StartsWith("Unexpected argument 'stray'"));
 }
 
 }  // namespace

@@ -25,7 +25,11 @@ TEST(Clock, TheInstalledClockIsTheOneRead) {
     // Without a test clock the system's local time is read.
     const std::time_t t = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
     localtime_r(&t, &local);
+#endif
     const Moment now = Now();
     EXPECT_EQ(now.year, local.tm_year + 1900);
     EXPECT_GE(now.month, 1);

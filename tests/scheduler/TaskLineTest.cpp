@@ -66,6 +66,7 @@ TEST(BuildTaskLine, JudgesTheActiveFlag) {
     }
 }
 
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
 TEST(BuildTaskLine, PassesOverDamagedProfiles) {
     TempFolder folder;
     WriteFile(folder / "empty.ini", "");
@@ -92,6 +93,7 @@ TEST(BuildTaskLine, PassesOverDamagedProfiles) {
                     line.profilePath == folder / "huge.ini")
             << line.profilePath;
 }
+#endif
 
 TEST(BuildTaskList, KeepsTheOrderGiven) {
     TempFolder folder;

@@ -7,7 +7,9 @@
 
 #include "ScratchFolder.h"
 #include "support/Files.h"
+#ifndef _WIN32
 #include "testsupport/ReadOnlyMount.h"
+#endif
 
 namespace kelv {
 namespace {
@@ -27,6 +29,7 @@ class InFolder {
     std::filesystem::path old_;
 };
 
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
 TEST(DriveIsWritable, ReadOnlyMountIsFalseAndKeepsNoProbe) {
     ScratchFolder dir;
     std::filesystem::create_directory(dir / "sub");
@@ -47,7 +50,9 @@ TEST(DriveIsWritable, ReadOnlyMountIsFalseAndKeepsNoProbe) {
                             std::filesystem::directory_iterator()),
               1);
 }
+#endif
 
+#ifndef _WIN32  // Windows probes the root of the drive letter
 TEST(DriveIsWritable, ResolvesRelativePathsAgainstTheCurrentFolder) {
     ScratchFolder dir;
     InFolder here(dir.path());
@@ -58,6 +63,7 @@ TEST(DriveIsWritable, ResolvesRelativePathsAgainstTheCurrentFolder) {
                             std::filesystem::directory_iterator()),
               0);
 }
+#endif
 
 TEST(DriveIsWritable, AFileInPlaceOfAFolderIsPassedOver) {
     ScratchFolder dir;
@@ -90,11 +96,13 @@ TEST(FileSizeOf, MeasuresAFileThatIsOpenForWriting) {
     close(fd);
 }
 
+#ifndef _WIN32  // symbolic links: POSIX only
 TEST(UniqueFileName, ADanglingLinkCountsAsTaken) {
     ScratchFolder dir;
     std::filesystem::create_symlink(dir / "nowhere", dir / "link.txt");
     EXPECT_EQ(UniqueFileName(dir / "link.txt"), dir / "link-1.txt");
 }
+#endif
 
 }  // namespace
 }  // namespace kelv

@@ -81,6 +81,7 @@ TEST(UniqueFileName, NumbersBeforeTheExtension) {
     EXPECT_EQ(UniqueFileName(dir / "sub.d/x"), dir / "sub.d/x-1");
 }
 
+#ifndef _WIN32  // "\\" inside a file name: POSIX only
 TEST(UniqueFileName, NumbersWithinTheFolderOfAWindowsPath) {
     // A file whose name holds backslashes stands for a Windows path: the number goes into the
     // last part, never into a dotted folder name before it.
@@ -92,6 +93,7 @@ TEST(UniqueFileName, NumbersWithinTheFolderOfAWindowsPath) {
     WriteBytes(zip, "");
     EXPECT_EQ(UniqueFileName(zip), dir / "C:\\1C.v7\\ZIP\\old-1.zip");
 }
+#endif
 
 TEST(UniqueFileName, WorksOnRussianNames) {
     ScratchFolder dir;
@@ -100,6 +102,7 @@ TEST(UniqueFileName, WorksOnRussianNames) {
     EXPECT_EQ(UniqueFileName(name), dir.path() + Ru("Бухгалтерия-1.ini"));
 }
 
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
 TEST(FileSizeOf, GivesSizeOrMinusOne) {
     ScratchFolder dir;
     WriteBytes(dir / "empty", "");
@@ -111,6 +114,7 @@ TEST(FileSizeOf, GivesSizeOrMinusOne) {
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     EXPECT_EQ(FileSizeOf(dir / "fifo"), -1);
 }
+#endif
 
 TEST(ForceDirs, CreatesEachMissingLevel) {
     ScratchFolder dir;
@@ -175,6 +179,7 @@ TEST(FileExists, TellsFilesFromFolders) {
     EXPECT_FALSE(FolderExists(dir / "f"));
 }
 
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
 TEST(WriteFileAtomically, ReplacesAndKeepsPermissions) {
     ScratchFolder dir;
     const std::string f = dir / "p.ini";
@@ -196,6 +201,7 @@ TEST(WriteFileAtomically, ReplacesAndKeepsPermissions) {
                             std::filesystem::directory_iterator()),
               1);
 }
+#endif
 
 TEST(WriteFileAtomically, RefusesAFolderWithTheErrorText) {
     ScratchFolder dir;

@@ -142,6 +142,7 @@ TEST(IniReadStrs, ReadsOnlyTheFirstBlockOfASection) {
     }
 }
 
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
 TEST(IniReadStrs, GivesDefaultsForWhatIsNoRegularFile) {
     test::TempFolder folder;
     const IniRead reads[] = {{"A", "k", " def "}, {"A", "j", ""}};
@@ -156,6 +157,7 @@ TEST(IniReadStrs, GivesDefaultsForWhatIsNoRegularFile) {
         EXPECT_EQ(values[1], "");
     }
 }
+#endif
 
 TEST(IniReadStrs, ReadsAFileLargerThanOneRead) {
     test::TempFolder folder;

@@ -16,7 +16,9 @@
 #include "support/FileError.h"
 #include "support/Files.h"
 #include "support/Ini.h"
+#ifndef _WIN32
 #include "testsupport/ReadOnlyMount.h"
+#endif
 
 namespace kelv {
 namespace {
@@ -204,6 +206,7 @@ TEST(IniRobustness, AFileOverTheBoundIsDamaged) {
     EXPECT_EQ(IniReadInt(sparse, "S", "k", 0), 0);
 }
 
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
 TEST(IniRobustness, ThingsThatAreNotFilesReadAsDefaults) {
     ScratchFolder dir;
     std::filesystem::create_directory(dir / "folder.ini");
@@ -223,7 +226,9 @@ TEST(IniRobustness, ThingsThatAreNotFilesReadAsDefaults) {
         EXPECT_FALSE(ReadWholeFile(p, bytes)) << p;
     }
 }
+#endif
 
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
 TEST(IniRobustness, WritesToThingsThatAreNotFilesAreRefused) {
     ScratchFolder dir;
     std::filesystem::create_directory(dir / "folder.ini");
@@ -232,7 +237,9 @@ TEST(IniRobustness, WritesToThingsThatAreNotFilesAreRefused) {
     EXPECT_THROW(IniWriteStr(dir / "fifo.ini", "S", "k", "v"), FileWriteError);
     EXPECT_TRUE(FolderExists(dir / "folder.ini"));
 }
+#endif
 
+#ifndef _WIN32  // symbolic links: POSIX only
 TEST(IniRobustness, WriteThroughALinkKeepsTheLink) {
     ScratchFolder dir;
     WriteBytes(dir / "real.ini", "[S]\r\nk=1\r\n");
@@ -245,6 +252,7 @@ TEST(IniRobustness, WriteThroughALinkKeepsTheLink) {
     IniWriteStr(dir / "dangling.ini", "S", "k", "3");
     EXPECT_EQ(IniReadStr(dir / "dangling.ini", "S", "k", ""), "3");
 }
+#endif
 
 TEST(IniRobustness, LineBreaksInWrittenTextCannotAddLines) {
     ScratchFolder dir;
@@ -265,6 +273,7 @@ TEST(IniFile, TrimsValuesOnReadingAndWriting) {
     EXPECT_EQ(ReadBytes(f), "[S]\r\nk=a\r\nq=\"  padded  \"\r\n");
 }
 
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
 TEST(IniFile, KeepsPermissionsAndMakesNewFilesPrivate) {
     ScratchFolder dir;
     const std::string f = dir / "perm.ini";
@@ -278,6 +287,7 @@ TEST(IniFile, KeepsPermissionsAndMakesNewFilesPrivate) {
     EXPECT_EQ(st.st_mode & 0777, 0664u);
     EXPECT_EQ(IniReadStr(f, "S", "k", ""), "2");
 }
+#endif
 
 TEST(IniFile, WorksOnRussianPathsAndText) {
     ScratchFolder dir;
@@ -287,6 +297,7 @@ TEST(IniFile, WorksOnRussianPathsAndText) {
     EXPECT_EQ(ReadBytes(Cp1251ToUtf8(f)), Ru("[Раздел]\r\nКлюч=Значение\r\n"));
 }
 
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
 TEST(IniFile, RefusedWriteOfAReadOnlyFileKeepsIt) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root ignores file permissions; the read-only mount test covers this";
@@ -298,6 +309,7 @@ TEST(IniFile, RefusedWriteOfAReadOnlyFileKeepsIt) {
     EXPECT_THROW(IniWriteStr(f, "S", "k", "1"), FileWriteError);  // also when unchanged
     EXPECT_EQ(ReadBytes(f), "[S]\r\nk=1\r\n");
 }
+#endif
 
 // Exit codes of the checks made inside the read-only mount.
 enum : int {
@@ -309,6 +321,7 @@ enum : int {
     kReadFailed = 5
 };
 
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
 TEST(IniFile, ReadOnlyMountRefusesWritesAndKeepsTheFile) {
     ScratchFolder dir;
     const std::string f = dir / "profile.ini";
@@ -337,6 +350,7 @@ TEST(IniFile, ReadOnlyMountRefusesWritesAndKeepsTheFile) {
     EXPECT_EQ(ReadBytes(f), old);
     EXPECT_FALSE(std::filesystem::exists(dir / "~!789.~~~"));
 }
+#endif
 
 }  // namespace
 }  // namespace kelv

@@ -131,6 +131,7 @@ TEST(IniFile, WriteIntoAMissingFolderRaisesTheError) {
     EXPECT_THROW(IniWriteBool(dir / "missing/p.ini", "S", "k", true), FileWriteError);
 }
 
+#ifndef _WIN32  // inode numbers: POSIX only
 TEST(IniFile, AnUnchangedValueLeavesTheFileAsItIs) {
     ScratchFolder dir;
     const std::string f = dir / "same.ini";
@@ -146,6 +147,7 @@ TEST(IniFile, AnUnchangedValueLeavesTheFileAsItIs) {
     EXPECT_NE(before.st_ino, after.st_ino);
     EXPECT_EQ(ReadBytes(f), "[S]\r\nk=w\r\n");
 }
+#endif
 
 TEST(IniFile, BlankPathWritesNothing) {
     EXPECT_NO_THROW(IniWriteStr("", "S", "k", "v"));

@@ -21,7 +21,7 @@ using test::ReadBytes;
 using test::ScratchFolder;
 using test::WriteBytes;
 
-size_t EntriesIn(const std::string& folder) {
+[[maybe_unused]] size_t EntriesIn(const std::string& folder) {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder),
                                              std::filesystem::directory_iterator()));
 }
@@ -66,6 +66,7 @@ TEST(ReadFileBytes, ReadsRegularFilesWholeUpToTheLimit) {
     EXPECT_EQ(native::ReadFileBytes(dir / "f", 5, buffer, length), ReadStatus::Ok);
 }
 
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
 TEST(ReadFileBytes, TellsWhatIsNoFileWithoutWaiting) {
     ScratchFolder dir;
     std::filesystem::create_directory(dir / "folder");
@@ -95,9 +96,11 @@ TEST(ReadFileBytes, TellsWhatIsNoFileWithoutWaiting) {
                   ReadStatus::Unreadable);
     }
 }
+#endif
 
 TEST(ReadFileBytes, TakesWindows1251Paths) {
     ScratchFolder dir;
+    // Made by another program (the test), through the system's own name of the file.
     const std::string name = dir.path() + Ru("Склад №1.ini");
     WriteBytes(Cp1251ToUtf8(name), "[S]");
     std::string bytes;
@@ -112,12 +115,13 @@ TEST(ReadFileBytes, TakesWindows1251Paths) {
 }
 
 // mode & 0777 of a file.
-unsigned ModeOf(const std::string& path) {
+[[maybe_unused]] unsigned ModeOf(const std::string& path) {
     struct stat st {};
     stat(path.c_str(), &st);
     return st.st_mode & 0777u;
 }
 
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
 TEST(WriteFileReplacing, MakesNewFilesOwnerOnlyWhateverTheUmask) {
     ScratchFolder dir;
     const mode_t old = umask(0);
@@ -137,6 +141,7 @@ TEST(WriteFileReplacing, MakesNewFilesOwnerOnlyWhateverTheUmask) {
     EXPECT_EQ(ReadBytes(dir / "new.ini"), "c");
     EXPECT_EQ(EntriesIn(dir.path()), 3u);  // no temporary left
 }
+#endif
 
 TEST(TemporaryFiles, AreToldByTheirName) {
     const std::string marker(native::TemporaryMarker());
@@ -170,8 +175,10 @@ TEST(TemporaryFiles, OldLeftoversAreRemovedAndNothingElse) {
     for (const auto& path : {oldOne, youngOne, notOurs, profile}) WriteBytes(path, "x");
     std::filesystem::create_directory(folderLikeOne);
     const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
-    for (const auto& path : {oldOne, notOurs, profile, folderLikeOne})
+    for (const auto& path : {oldOne, notOurs, profile})
         std::filesystem::last_write_time(path, longAgo);
+    std::error_code ignored;  // Windows may refuse to set a folder's time
+    std::filesystem::last_write_time(folderLikeOne, longAgo, ignored);
     EXPECT_EQ(RemoveLeftoverTemporaryFiles(dir.path()), 1);
     EXPECT_FALSE(std::filesystem::exists(oldOne));
     for (const auto& path : {youngOne, notOurs, profile, folderLikeOne})

@@ -43,9 +43,15 @@ void ManualClock::advanceSeconds(long seconds) {
     tm.tm_hour = now_.hour;
     tm.tm_min = now_.minute;
     tm.tm_sec = static_cast<int>(now_.second + seconds);
+#ifdef _WIN32
+    time_t t = _mkgmtime(&tm);
+    std::tm out{};
+    gmtime_s(&out, &t);
+#else
     time_t t = timegm(&tm);
     std::tm out{};
     gmtime_r(&t, &out);
+#endif
     now_.year = static_cast<uint16_t>(out.tm_year + 1900);
     now_.month = static_cast<uint16_t>(out.tm_mon + 1);
     now_.day = static_cast<uint16_t>(out.tm_mday);
