@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QScreen>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "app/AboutBox.h"
 #include "app/ErrorReport.h"
@@ -116,7 +118,15 @@ TForm1::TForm1(std::string programDir, Dialogs& dialogs, QWidget* parent)
     labelDate_ = new ElidedLabel(QStringLiteral("..."), panel1);
     labelDate_->setObjectName(QStringLiteral("LabelDate"));
     strip->addWidget(labelDate_, 1);
+    labelProtocolError_ = new ElidedLabel(panel1);
+    labelProtocolError_->setObjectName(QStringLiteral("LabelProtocolError"));
+    QPalette red = labelProtocolError_->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    labelProtocolError_->setPalette(red);
+    labelProtocolError_->hide();
+    strip->addWidget(labelProtocolError_, 1);
     column->addWidget(panel1);
+    WatchProtocolSaves();
     setCentralWidget(central);
 
     timer1_ = new QTimer(this);
@@ -141,6 +151,30 @@ TForm1::~TForm1() {
 
 QLineEdit& TForm1::edit1Cexe() {
     return settingsPage_->Edit1Cexe();
+}
+
+void TForm1::WatchProtocolSaves() {
+    Protocol::Observer watch;
+    watch.saved = [this](const std::string& error) {
+        if (error.empty()) {
+            labelProtocolError_->hide();
+            labelProtocolError_->clear();
+            protocolSaveFailing_ = false;
+            return;
+        }
+        // One line when saves begin to fail; the status strip shows it until one succeeds.
+        if (!protocolSaveFailing_) {
+            const std::string line = "kelvadrun: the protocol was not saved: " + error +
+                                     "; its lines are kept and go to the file with the next "
+                                     "save that succeeds\n";
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            std::fflush(stderr);
+        }
+        protocolSaveFailing_ = true;
+        labelProtocolError_->setText(R("Протокол не сохранён : ") + QString::fromStdString(error));
+        labelProtocolError_->show();
+    };
+    protocol_->AddObserver(std::move(watch));
 }
 
 void TForm1::FormCreate() {

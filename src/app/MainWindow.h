@@ -61,6 +61,9 @@ class TForm1 : public QMainWindow {
 
   private:
     void FormCreate();
+    // A refused save of the protocol: one line on standard error, and the status strip says so
+    // until a save succeeds.
+    void WatchProtocolSaves();
     void DeferredStartUp();
     void ApplyWindowState(int itemIndex);
 
@@ -72,6 +75,8 @@ class TForm1 : public QMainWindow {
 
     QTabWidget* tn1_ = nullptr;
     ElidedLabel* labelDate_ = nullptr;
+    ElidedLabel* labelProtocolError_ = nullptr;
+    bool protocolSaveFailing_ = false;
     QTimer* timer1_ = nullptr;
     LaunchPage* launchPage_ = nullptr;
     TaskEditorPage* taskEditorPage_ = nullptr;

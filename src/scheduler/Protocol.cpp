@@ -77,11 +77,14 @@ void Protocol::SaveForDate(const std::string& shortDate) {
     try {
         WriteFileAtomically(FilePathForDate(shortDate), FileContent());
         lastSaveFailed_ = false;
-    } catch (const FileWriteError&) {
-        // The one place a refused write is kept quiet: the lines stay in the window and the
-        // next save tries again.
+        lastSaveError_.clear();
+    } catch (const FileWriteError& error) {
+        // The lines stay in memory and the next save tries again; the observers say so.
         lastSaveFailed_ = true;
+        lastSaveError_ = error.what();
     }
+    for (const auto& o : observers_)
+        if (o.saved) o.saved(lastSaveError_);
 }
 
 void Protocol::Open() {

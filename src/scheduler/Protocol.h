@@ -14,6 +14,9 @@ class Protocol {
     struct Observer {
         std::function<void(const std::vector<std::string>& lines)> reset;  // cleared or loaded
         std::function<void(const std::string& line)> appended;
+        // A save that reached the file system: an empty `error` when the file was written,
+        // else the reason it was refused (UTF-8).
+        std::function<void(const std::string& error)> saved;
     };
 
     explicit Protocol(std::string programDir);
@@ -27,7 +30,7 @@ class Protocol {
     const std::vector<std::string>& Lines() const { return lines_; }
 
     // SaveProtocol: all lines into today's file when the program folder accepts files. A refused
-    // write is kept quiet: the lines stay in the window and the next save tries again.
+    // write keeps the lines in memory, the next save tries again, and the observers are told.
     void Save();
     // The same into the file of the day whose short date is given (dd.mm.yyyy).
     void SaveForDate(const std::string& shortDate);
@@ -39,6 +42,8 @@ class Protocol {
     std::string FileContent() const;
     // True when the last save that reached the file system was refused.
     bool LastSaveFailed() const { return lastSaveFailed_; }
+    // The reason of the last refused save (UTF-8), empty once a save has succeeded.
+    const std::string& LastSaveError() const { return lastSaveError_; }
 
   private:
     void NotifyReset();
@@ -47,6 +52,7 @@ class Protocol {
     std::vector<std::string> lines_;
     std::vector<Observer> observers_;
     bool lastSaveFailed_ = false;
+    std::string lastSaveError_;
 };
 
 }  // namespace kelv
