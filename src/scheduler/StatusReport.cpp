@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
+#include <map>
 
 #include "platform/Clock.h"
 #include "platform/SingleInstance.h"
@@ -134,13 +134,15 @@ void ReportToday(const profile::ProfileSnapshot& profile, const std::string& fil
 }
 
 // The task's last run from the history: its part of the task line, a finding when it failed.
-void ReportLastRun(const std::vector<RunRecord>& history, const std::string& fileNameCp1251,
-                   const std::string& fileName, TaskReport& report) {
-    const std::optional<RunRecord> last = LastRunOf(history, fileNameCp1251);
-    if (!last) {
+void ReportLastRun(const std::map<std::string, RunRecord>& lastRuns,
+                   const std::string& fileNameCp1251, const std::string& fileName,
+                   TaskReport& report) {
+    const auto found = lastRuns.find(fileNameCp1251);
+    if (found == lastRuns.end()) {
         report.line += "; last run: none recorded";
         return;
     }
+    const RunRecord* last = &found->second;
     const int64_t seconds = RunDurationSeconds(*last);
     report.line += "; last run " + last->started + " " + last->outcome;
     if (last->exitCode) report.line += " (exit code " + std::to_string(*last->exitCode) + ")";
@@ -215,6 +217,7 @@ StatusReport BuildStatusReport(const std::string& programDir, const Moment& now,
             {StatusLevel::Unknown, folderUtf8 + kHistoryFileName + " cannot be read"});
     }
 
+    const std::map<std::string, RunRecord> lastRuns = LastRunByTask(history);
     std::vector<std::string> taskLines;
     std::string perfdata;
     int activeTasks = 0;
@@ -233,7 +236,7 @@ StatusReport BuildStatusReport(const std::string& programDir, const Moment& now,
         const std::string comment = Cp1251ToUtf8(profile.Comment());
         task.line = fileName + (comment.empty() ? "" : " \"" + comment + "\"") + ": ";
         ReportToday(profile, fileName, now, task);
-        ReportLastRun(history, name, fileName, task);
+        ReportLastRun(lastRuns, name, fileName, task);
         taskLines.push_back(task.line);
         findings.insert(findings.end(), task.findings.begin(), task.findings.end());
         perfdata += task.perfdata;
