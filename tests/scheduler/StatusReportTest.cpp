@@ -173,6 +173,7 @@ TEST(StatusReport, AppliesEveryRule) {
 }
 #endif
 
+#ifndef _WIN32  // such names: POSIX only
 // A file name may hold a line break or "|": neither may start a line or the performance data
 // of its own, so a name can never make the report say something else.
 TEST_F(StatusReportTest, KeepsEveryTaskOnItsLine) {
@@ -191,6 +192,7 @@ TEST_F(StatusReportTest, KeepsEveryTaskOnItsLine) {
                 StartsWith("a_KELVADRUN OK - x_y.ini \"Задача a\": today 09:00, NOT LAUNCHED"));
     EXPECT_EQ(report.Text().find('\n'), report.lines[0].size());
 }
+#endif
 
 TEST(StatusReport, IsUnknownForAMissingProgramFolder) {
     TempFolder folder;
