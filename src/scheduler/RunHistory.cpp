@@ -1,21 +1,17 @@
 #include "scheduler/RunHistory.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 
 #include "support/Cp1251.h"
+#include "support/NativeFiles.h"
 
 namespace kelv {
 namespace {
 
 constexpr size_t kFieldCount = 9;
 // A history larger than this is read from its end: the readers want the recent runs.
-constexpr int64_t kReadLimit = 64 * 1024 * 1024;
+constexpr size_t kReadLimit = size_t{64} << 20;
 
 long DaysFromCivil(long y, unsigned m, unsigned d) {
     y -= m <= 2;
@@ -131,70 +127,11 @@ bool RecordFromFields(const std::vector<std::string>& f, RunRecord& r) {
     return ParseOptionalBytes(f[7], r.unloadBytes) && ParseOptionalBytes(f[8], r.copyBytes);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // What must come before the new line so that it starts a line of its own in a file of `size`
-// bytes: the header in an empty file, a line end after a torn last line, else nothing.
-bool LeadFor(int fd, off_t size, std::string& lead) {
-    lead.clear();
-    if (size == 0) {
-        lead = std::string(kHistoryHeader) + "\r\n";
-        return true;
-    }
-    char last = 0;
-    if (pread(fd, &last, 1, size - 1) != 1) return false;
-    if (last != '\n') lead = "\r\n";
-    return true;
-}
-
-enum class TailRead { Ok, Missing, Unreadable };
-
-// The file's last kReadLimit bytes at most, starting at a line.
-TailRead ReadTail(const std::string& nativePath, std::string& bytes) {
-    bytes.clear();
-    const int fd = open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? TailRead::Missing : TailRead::Unreadable;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return TailRead::Unreadable;
-    }
-    const off_t start = st.st_size > kReadLimit ? st.st_size - kReadLimit : 0;
-    bytes.resize(static_cast<size_t>(st.st_size - start));
-    size_t have = 0;
-    while (have < bytes.size()) {
-        const ssize_t n =
-            pread(fd, bytes.data() + have, bytes.size() - have, start + static_cast<off_t>(have));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            close(fd);
-            bytes.clear();
-            return TailRead::Unreadable;
-        }
-        if (n == 0) break;
-        have += static_cast<size_t>(n);
-    }
-    close(fd);
-    bytes.resize(have);
-    if (start > 0) {
-        const size_t lineEnd = bytes.find('\n');
-        bytes.erase(0, lineEnd == std::string::npos ? bytes.size() : lineEnd + 1);
-    }
-    return TailRead::Ok;
+// bytes ending in `last`: the header in an empty file, a line end after a torn last line.
+std::string LeadFor(int64_t size, char last) {
+    if (size == 0) return std::string(kHistoryHeader) + "\r\n";
+    return last == '\n' ? std::string() : std::string("\r\n");
 }
 
 }  // namespace
@@ -279,22 +216,9 @@ std::string FormatHistoryLine(const RunRecord& r) {
 }
 
 bool AppendRunRecord(const std::string& file, const RunRecord& record) {
-    const std::string native = Cp1251ToUtf8(file);
-    const int fd = open(native.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0) return false;
-    struct stat st;
-    std::string bytes;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LeadFor(fd, st.st_size, bytes);
-    if (ok) {
-        bytes += FormatHistoryLine(record);
-        ok = WriteAll(fd, bytes) && fsync(fd) == 0;
-        // A line cut short by a full disk is taken back, so no reader ever sees half of it.
-        if (!ok && ftruncate(fd, st.st_size) != 0) {
-            // Nothing more can be done; readers skip the torn line.
-        }
-    }
-    if (close(fd) != 0) ok = false;
-    return ok;
+    const std::string line = FormatHistoryLine(record);
+    return native::AppendToFile(
+        file, [&](int64_t size, char last) { return LeadFor(size, last) + line; });
 }
 
 std::vector<RunRecord> ParseRunHistory(std::string_view text) {
@@ -325,15 +249,20 @@ std::vector<RunRecord> ReadRunHistory(const std::string& file) {
 bool ReadRunHistory(const std::string& file, std::vector<RunRecord>& records) {
     records.clear();
     std::string bytes;
-    switch (ReadTail(Cp1251ToUtf8(file), bytes)) {
-        case TailRead::Missing:
+    bool cut = false;
+    switch (native::ReadFileTail(file, kReadLimit, bytes, cut)) {
+        case native::ReadStatus::Missing:
             return true;
-        case TailRead::Unreadable:
-            return false;
-        case TailRead::Ok:
+        case native::ReadStatus::Ok:
             break;
+        default:
+            return false;
     }
-    records = ParseRunHistory(bytes);
+    // A tail starts inside a line: that line is not read.
+    const std::string_view text(bytes);
+    const size_t lineEnd = cut ? text.find('\n') : std::string_view::npos;
+    const size_t from = !cut ? 0 : lineEnd == std::string_view::npos ? text.size() : lineEnd + 1;
+    records = ParseRunHistory(text.substr(from));
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,15 @@ ReadStatus ReadWholeFile(std::string_view path, size_t limit, std::string& bytes
 // existing file keeps its permissions; a link keeps pointing at it. A folder, a read-only file,
 // a missing folder or any refusal of the system throws FileWriteError and leaves the old file.
 void WriteFileReplacing(std::string_view path, std::string_view bytes);
+// Appends to a regular file (made when missing, readable by its owner only) the bytes that
+// `compose` gives for the file's present size and last byte (0 when it is empty): one write,
+// flushed to the disk before the call returns. A write cut short (a full disk) is taken back,
+// so the file gains all of the bytes or none. False when the file cannot be opened, read or
+// written.
+bool AppendToFile(std::string_view path,
+                  const std::function<std::string(int64_t size, char lastByte)>& compose);
+// The last `limit` bytes of a regular file at most; `cut` tells whether the file was longer.
+ReadStatus ReadFileTail(std::string_view path, size_t limit, std::string& bytes, bool& cut);
 // True when an existing file could be opened for writing.
 bool FileIsWritable(std::string_view path);
 

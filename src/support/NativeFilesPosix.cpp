@@ -263,6 +263,60 @@ std::vector<FolderEntry> ListFolder(std::string_view folder) {
     return entries;
 }
 
+bool AppendToFile(std::string_view path,
+                  const std::function<std::string(int64_t size, char lastByte)>& compose) {
+    const SystemPath name(path);
+    const int fd = open(name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) return false;
+    struct stat st;
+    char last = 0;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              (st.st_size == 0 || pread(fd, &last, 1, st.st_size - 1) == 1);
+    if (ok) {
+        ok = WriteAll(fd, compose(static_cast<int64_t>(st.st_size), last)) && fsync(fd) == 0;
+        if (!ok && ftruncate(fd, st.st_size) != 0) {
+            // Nothing more can be done: the readers of such files skip a torn line.
+        }
+    }
+    if (close(fd) != 0) ok = false;
+    return ok;
+}
+
+ReadStatus ReadFileTail(std::string_view path, size_t limit, std::string& bytes, bool& cut) {
+    bytes.clear();
+    cut = false;
+    const SystemPath name(path);
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return ReadStatus::NotAFile;
+    }
+    const off_t size = st.st_size;
+    const off_t start = static_cast<uint64_t>(size) > limit ? size - static_cast<off_t>(limit) : 0;
+    cut = start > 0;
+    bytes.resize(static_cast<size_t>(size - start));
+    size_t have = 0;
+    while (have < bytes.size()) {
+        const ssize_t n =
+            pread(fd, bytes.data() + have, bytes.size() - have, start + static_cast<off_t>(have));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            bytes.clear();
+            return ReadStatus::Unreadable;
+        }
+        if (n == 0) break;
+        have += static_cast<size_t>(n);
+    }
+    close(fd);
+    bytes.resize(have);
+    return ReadStatus::Ok;
+}
+
 bool FolderIsListable(std::string_view folder) {
     const std::string base = Cp1251ToUtf8(folder);
     DIR* dir = opendir(base.empty() ? "." : base.c_str());

@@ -338,6 +338,83 @@ std::vector<FolderEntry> ListFolder(std::string_view folder) {
     return entries;
 }
 
+namespace {
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD ask = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        DWORD n = 0;
+        if (!WriteFile(file, bytes.data() + done, ask, &n, nullptr) || n == 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+bool SeekTo(HANDLE file, int64_t offset) {
+    LARGE_INTEGER at;
+    at.QuadPart = offset;
+    return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
+}
+
+}  // namespace
+
+bool AppendToFile(std::string_view path,
+                  const std::function<std::string(int64_t size, char lastByte)>& compose) {
+    // Access rights of a new file come from its folder, as for every new file there.
+    Handle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid() || GetFileType(file.Get()) != FILE_TYPE_DISK) return false;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.Get(), &size)) return false;
+    char last = 0;
+    if (size.QuadPart > 0) {
+        DWORD got = 0;
+        if (!SeekTo(file.Get(), size.QuadPart - 1) ||
+            !ReadFile(file.Get(), &last, 1, &got, nullptr) || got != 1)
+            return false;
+    }
+    bool ok = SeekTo(file.Get(), size.QuadPart) &&
+              WriteAll(file.Get(), compose(size.QuadPart, last)) &&
+              FlushFileBuffers(file.Get()) != 0;
+    if (!ok && SeekTo(file.Get(), size.QuadPart)) SetEndOfFile(file.Get());
+    return file.Close() && ok;
+}
+
+ReadStatus ReadFileTail(std::string_view path, size_t limit, std::string& bytes, bool& cut) {
+    bytes.clear();
+    cut = false;
+    const std::wstring name = SystemPath(path);
+    Handle file(OpenForReading(name));
+    if (!file.Valid()) {
+        const DWORD error = GetLastError();
+        if (IsMissingError(error)) return ReadStatus::Missing;
+        return IsFolderPath(name) ? ReadStatus::NotAFile : ReadStatus::Unreadable;
+    }
+    LARGE_INTEGER size{};
+    if (GetFileType(file.Get()) != FILE_TYPE_DISK) return ReadStatus::NotAFile;
+    if (!GetFileSizeEx(file.Get(), &size)) return ReadStatus::Unreadable;
+    const int64_t start = static_cast<uint64_t>(size.QuadPart) > limit
+                              ? size.QuadPart - static_cast<int64_t>(limit)
+                              : 0;
+    cut = start > 0;
+    if (!SeekTo(file.Get(), start)) return ReadStatus::Unreadable;
+    bytes.resize(static_cast<size_t>(size.QuadPart - start));
+    size_t have = 0;
+    while (have < bytes.size()) {
+        const DWORD ask = static_cast<DWORD>(std::min<size_t>(bytes.size() - have, 1u << 30));
+        DWORD n = 0;
+        if (!ReadFile(file.Get(), bytes.data() + have, ask, &n, nullptr)) {
+            bytes.clear();
+            return ReadStatus::Unreadable;
+        }
+        if (n == 0) break;
+        have += n;
+    }
+    bytes.resize(have);
+    return ReadStatus::Ok;
+}
+
 bool FolderIsListable(std::string_view folder) {
     std::wstring pattern = SystemPath(folder.empty() ? std::string_view(".") : folder);
     if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';

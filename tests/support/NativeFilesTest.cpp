@@ -186,5 +186,53 @@ TEST(TemporaryFiles, OldLeftoversAreRemovedAndNothingElse) {
     EXPECT_EQ(RemoveLeftoverTemporaryFiles(dir / "missing/"), 0);
 }
 
+TEST(ReadFileTail, GivesTheLastBytesOfARegularFile) {
+    ScratchFolder dir;
+    WriteBytes(dir / "f.txt", "line one\nline two\n");
+    struct Case {
+        size_t limit;
+        const char* bytes;
+        bool cut;
+    };
+    const Case cases[] = {{100, "line one\nline two\n", false},
+                          {18, "line one\nline two\n", false},
+                          {12, "ne\nline two\n", true},
+                          {0, "", true}};
+    for (const auto& c : cases) {
+        std::string bytes = "old";
+        bool cut = !c.cut;
+        EXPECT_EQ(native::ReadFileTail(dir / "f.txt", c.limit, bytes, cut), ReadStatus::Ok);
+        EXPECT_EQ(bytes, c.bytes) << c.limit;
+        EXPECT_EQ(cut, c.cut) << c.limit;
+    }
+    std::string bytes;
+    bool cut = false;
+    EXPECT_EQ(native::ReadFileTail(dir / "missing.txt", 10, bytes, cut), ReadStatus::Missing);
+    EXPECT_EQ(native::ReadFileTail(dir / "missing/f.txt", 10, bytes, cut), ReadStatus::Missing);
+    EXPECT_EQ(native::ReadFileTail(dir.path(), 10, bytes, cut), ReadStatus::NotAFile);
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(native::ReadFileTail(dir / "pipe", 10, bytes, cut), ReadStatus::NotAFile);
+}
+
+TEST(AppendToFile, AppendsWhatTheFileAsksForAndMakesItPrivate) {
+    ScratchFolder dir;
+    std::vector<std::pair<int64_t, char>> seen;
+    auto compose = [&](int64_t size, char last) {
+        seen.emplace_back(size, last);
+        return std::string(size == 0 ? "first" : "+more");
+    };
+    ASSERT_TRUE(native::AppendToFile(dir / "a.txt", compose));
+    ASSERT_TRUE(native::AppendToFile(dir / "a.txt", compose));
+    EXPECT_EQ(ReadBytes(dir / "a.txt"), "first+more");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(int64_t{0}, '\0'));
+    EXPECT_EQ(seen[1], std::make_pair(int64_t{5}, 't'));
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "a.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(native::AppendToFile(dir.path(), compose));
+    EXPECT_FALSE(native::AppendToFile(dir / "missing/a.txt", compose));
+}
+
 }  // namespace
 }  // namespace kelv
