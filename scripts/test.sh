@@ -18,3 +18,20 @@ cmake --build "$build" -j"$jobs"
 echo "== test"
 # One line per test as it ends; the output of a failed test follows its line.
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$jobs" --timeout 600
+
+# The widget-free core cross-built for Windows with mingw-w64, its tests run under wine
+# (a few minutes; KELV_WINDOWS_TESTS=0 leaves it out).
+if [ "${KELV_WINDOWS_TESTS:-1}" != 0 ]; then
+  if command -v x86_64-w64-mingw32-g++ >/dev/null && { command -v wine || command -v wine64; } >/dev/null; then
+    win_build=${KELV_WINDOWS_BUILD_DIR:-$build-windows}
+    echo "== configure $win_build (Windows core, mingw-w64, tests under wine)"
+    cmake -S . -B "$win_build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKELV_GUI=OFF \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELV_TESTS=ON -DKELV_WERROR="${KELV_WERROR:-OFF}"
+    echo "== build (Windows core)"
+    cmake --build "$win_build" -j"$jobs"
+    echo "== test (Windows core under wine)"
+    ctest --test-dir "$win_build" --output-on-failure --no-tests=error -j"$jobs" --timeout 900
+  else
+    echo "== Windows core skipped: mingw-w64 or wine is not installed"
+  fi
+fi

@@ -39,7 +39,7 @@ std::optional<TaskLine> LineOf(const profile::ProfileSnapshot& profile,
                                          WeekdayAbbreviation(7)};
     std::string times;
     for (int day = 1; day <= 7; ++day) {
-        const std::string time = profile.Time(day);
+        const std::string& time = profile.Time(day);
         if (!time.empty()) times.append(" ").append(kDays[day - 1]).append(time);
     }
     return TaskLine{TaskLineText(profile.Comment(), times, FileNamePart(profilePath)), profilePath};

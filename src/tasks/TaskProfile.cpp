@@ -86,7 +86,7 @@ ProfileSnapshot::ProfileSnapshot(const std::string& path) {
     IniReadStrs(path, kSnapshotReads, values_, &state_);
 }
 
-std::string ProfileSnapshot::Comment() const {
+const std::string& ProfileSnapshot::Comment() const {
     return values_[kSnapComment];
 }
 
@@ -94,12 +94,13 @@ bool ProfileSnapshot::Active() const {
     return TextToBool(values_[kSnapActive], true);
 }
 
-std::string ProfileSnapshot::Time(int weekdayMonday) const {
-    if (weekdayMonday < 1 || weekdayMonday > 7) return "";
+const std::string& ProfileSnapshot::Time(int weekdayMonday) const {
+    static const std::string kNone;
+    if (weekdayMonday < 1 || weekdayMonday > 7) return kNone;
     return values_[static_cast<size_t>(kSnapTime1 + weekdayMonday - 1)];
 }
 
-std::string ProfileSnapshot::DateLastExec() const {
+const std::string& ProfileSnapshot::DateLastExec() const {
     return values_[kSnapDateLastExec];
 }
 

@@ -50,10 +50,10 @@ class ProfileSnapshot {
 
     bool Readable() const { return state_ == IniFileState::Read; }      // a regular file, read
     bool TooLarge() const { return state_ == IniFileState::TooLarge; }  // damaged
-    std::string Comment() const;
+    const std::string& Comment() const;
     bool Active() const;
-    std::string Time(int weekdayMonday) const;
-    std::string DateLastExec() const;
+    const std::string& Time(int weekdayMonday) const;  // empty for a day outside 1 ... 7
+    const std::string& DateLastExec() const;
 
   private:
     // Comment, Active, Time1 ... Time7 and DateLastExec, each read by its reader's rule.

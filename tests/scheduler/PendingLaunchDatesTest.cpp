@@ -38,6 +38,7 @@ class PendingLaunchDatesTest : public ::testing::Test {
     PendingLaunchDates pending;
 };
 
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
 TEST_F(PendingLaunchDatesTest, ADateIsWrittenAgainUntilItLands) {
     pending.Keep(profile, "30.03.2003");
     pending.Keep(profile, "31.03.2003");  // the newer start replaces the older
@@ -62,6 +63,7 @@ TEST_F(PendingLaunchDatesTest, ADateIsWrittenAgainUntilItLands) {
     pending.WriteAgain(protocol);
     EXPECT_EQ(protocol.Lines().size(), 1u);
 }
+#endif
 
 TEST_F(PendingLaunchDatesTest, AProfileThatIsGoneIsNotMadeAnew) {
     pending.Keep(profile, "31.03.2003");

@@ -73,6 +73,7 @@ TEST_F(StatusReportTest, WritesOneLinePerActiveTask) {
 }
 
 // Every rule, one case each: what the folder holds, the time, whether the scheduling copy runs.
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
 TEST(StatusReport, AppliesEveryRule) {
     struct Case {
         const char* name;
@@ -170,6 +171,7 @@ TEST(StatusReport, AppliesEveryRule) {
         EXPECT_THAT(report.lines[0], StartsWith(c.summary)) << c.name;
     }
 }
+#endif
 
 TEST(StatusReport, IsUnknownForAMissingProgramFolder) {
     TempFolder folder;

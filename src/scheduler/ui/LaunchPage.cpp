@@ -50,16 +50,6 @@ int ScanInterval() {
     return static_cast<int>(value);
 }
 constexpr int kTimer1Interval = 1000;
-constexpr int kProfilePathRole = Qt::UserRole;
-constexpr int kLineTextRole = Qt::UserRole + 1;
-
-std::string Bytes(const QVariant& value) {
-    return value.toByteArray().toStdString();
-}
-
-QByteArray ByteArray(const std::string& bytes) {
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 // ToQt for the many lines of a refresh: the bytes looked up in a table of what ToQt makes of
 // each byte, so that no line goes through the converter. A byte that ToQt does not make into
@@ -237,11 +227,7 @@ bool LaunchPage::IsWaiting() const {
 }
 
 std::vector<std::string> LaunchPage::TaskProfilePaths() const {
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<size_t>(listTask_->count()));
-    for (int row = 0; row < listTask_->count(); ++row)
-        paths.push_back(Bytes(listTask_->item(row)->data(kProfilePathRole)));
-    return paths;
+    return taskPaths_;
 }
 
 void LaunchPage::SpeedButton9Click() {
@@ -251,6 +237,8 @@ void LaunchPage::SpeedButton9Click() {
 void LaunchPage::RefreshTaskList() {
     deps_.protocol.Append(Ru("Обновление списка задач : ") + DateTimeStamp(Now()));
     listTask_->clear();
+    taskPaths_.clear();
+    taskTexts_.clear();
     const int today = DayOfWeekMonday(Now());
     const std::vector<std::string> files =
         deps_.profileFiles ? deps_.profileFiles() : std::vector<std::string>();
@@ -258,8 +246,15 @@ void LaunchPage::RefreshTaskList() {
     const std::vector<TaskLine> lines = BuildTaskList(files, today, &damaged);
     NoteDamaged(damaged);
     taskListDelegate_->SetLines(lines, listTask_->font());
-    // All lines reach the list in one insertion; their marks and data are set while the model
-    // keeps quiet, before the list has laid out or painted any of them.
+    // The profile and the bytes of each line stay here, beside the list, in its order.
+    taskPaths_.reserve(lines.size());
+    taskTexts_.reserve(lines.size());
+    for (const auto& line : lines) {
+        taskPaths_.push_back(line.profilePath);
+        taskTexts_.push_back(line.text);
+    }
+    // All lines reach the list in one insertion; their marks are set while the model keeps
+    // quiet, before the list has laid out or painted any of them.
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(lines.size()));
     for (const auto& line : lines) texts.push_back(LineToQt(line.text));
@@ -270,8 +265,6 @@ void LaunchPage::RefreshTaskList() {
         QListWidgetItem* item = listTask_->item(static_cast<int>(i));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
-        item->setData(kProfilePathRole, ByteArray(lines[i].profilePath));
-        item->setData(kLineTextRole, ByteArray(lines[i].text));
     }
     model->blockSignals(wasBlocked);
 }
@@ -342,7 +335,8 @@ void LaunchPage::Timer2Timer() {
 
 bool LaunchPage::TryLaunch(int row, const Moment& dueAt) {
     QListWidgetItem* item = listTask_->item(row);
-    const std::string profilePath = Bytes(item->data(kProfilePathRole));
+    const std::string profilePath = taskPaths_[static_cast<size_t>(row)];
+    const std::string lineText = taskTexts_[static_cast<size_t>(row)];
 
     QLineEdit& edit = deps_.configuratorPathEdit;
     const std::string configurator = TrimmedCopy(FromQt(edit.text()));
@@ -352,10 +346,9 @@ bool LaunchPage::TryLaunch(int row, const Moment& dueAt) {
     try {
         const WineSettings wine = wineSettings_ ? wineSettings_() : WineSettings{};
         const bool failedToday = failedStarts_.count(profilePath) > 0;
-        result = LaunchTask(
-            {configurator, profilePath, Bytes(item->data(kLineTextRole)), wine.wine, wine.prefix},
-            deps_.protocol, deps_.dialogs, start_,
-            failedToday ? LaunchReport::QuietFailure : LaunchReport::Whole, dueAt);
+        result = LaunchTask({configurator, profilePath, lineText, wine.wine, wine.prefix},
+                            deps_.protocol, deps_.dialogs, start_,
+                            failedToday ? LaunchReport::QuietFailure : LaunchReport::Whole, dueAt);
     } catch (const FileWriteError& error) {
         // A batch file that refuses the new names: this task is passed over for now.
         NoteOncePerDay(profilePath, Ru("Error !  ") + Utf8ToCp1251(error.what()));
@@ -375,8 +368,7 @@ bool LaunchPage::TryLaunch(int row, const Moment& dueAt) {
         case LaunchOutcome::StartFailed:
             NoteFailedStart(profilePath);
             item->setCheckState(Qt::Unchecked);
-            runs_->StartFailed({0, profilePath, Bytes(item->data(kLineTextRole)),
-                                result.controlMode, result.paths});
+            runs_->StartFailed({0, profilePath, lineText, result.controlMode, result.paths});
             return false;
         case LaunchOutcome::Damaged:
             NoteDamaged({result.damagedFile});
@@ -385,8 +377,7 @@ bool LaunchPage::TryLaunch(int row, const Moment& dueAt) {
             break;
     }
     failedStarts_.erase(profilePath);
-    runs_->Started({result.processId, profilePath, Bytes(item->data(kLineTextRole)),
-                    result.controlMode, result.paths});
+    runs_->Started({result.processId, profilePath, lineText, result.controlMode, result.paths});
     waitControlMode_ = result.controlMode;
     if (result.controlMode > 0) {
         waitUnloadFile_ = result.paths.unload;

@@ -122,6 +122,9 @@ class LaunchPage : public QWidget {
     ElidedLabel* labelTaskNow_ = nullptr;
     QListWidget* listTask_ = nullptr;
     TaskListDelegate* taskListDelegate_ = nullptr;
+    // Per line of ListTask, in its order: the profile it was built from and its text's bytes.
+    std::vector<std::string> taskPaths_;
+    std::vector<std::string> taskTexts_;
     Gauge* gauge1_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QGroupBox* groupBox12_ = nullptr;
