@@ -115,7 +115,9 @@ std::optional<OutputPaths> NativeOutputPaths(const OutputPaths& paths, const Win
     for (const auto& k : kOutputKeys) {
         const std::string& path = paths.*k.member;
         if (path.empty()) continue;
-        const std::optional<std::string> file = wine->ToNative(path);
+        // A native path that no drive holds cannot be given to the configurator either.
+        const std::optional<std::string> file =
+            wine->ToWindows(path) ? wine->ToNative(path) : std::nullopt;
         if (!file) {
             unresolved = path;
             return std::nullopt;

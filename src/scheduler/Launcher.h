@@ -38,7 +38,7 @@ OutputPaths RenewOutputPaths(const std::string& prmPath, bool insertDate, const 
 void AvoidExistingOutputFiles(const std::string& prmPath, OutputPaths& paths,
                               const WinePaths* wine = nullptr);
 // The native files of the batch file's paths: the paths themselves without wine. Under wine,
-// nothing when a path does not resolve, and `unresolved` names it.
+// nothing when a path does not resolve or has no Windows form, and `unresolved` names it.
 std::optional<OutputPaths> NativeOutputPaths(const OutputPaths& paths, const WinePaths* wine,
                                              std::string& unresolved);
 

@@ -173,6 +173,18 @@ TEST_F(WineLaunchTest, APathWithoutANativeFileStartsNothing) {
     EXPECT_EQ(profile::ReadDateLastExec(profile), "");
 }
 
+TEST_F(WineLaunchTest, ANativePathThatNoDriveHoldsStartsNothing) {
+    fs::remove(prefix + "/dosdevices/z:");
+    const std::string outside = root + "/outside/";
+    fs::create_directories(outside);
+    WritePrm(prm,
+             {"C:\\Kelvadrun\\ZIP\\old.log", "C:\\Kelvadrun\\ZIP\\old.zip", outside + "oldc.zip"});
+    const LaunchResult result = Launch();
+    EXPECT_EQ(result.outcome, LaunchOutcome::PathNotFound);
+    EXPECT_EQ(result.unresolvedPath, outside + "Buh_1C_copy_31_03_2003.zip");
+    EXPECT_TRUE(started.empty());
+}
+
 TEST_F(WineLaunchTest, AMissingConfiguratorIsAFailedStart) {
     const LaunchResult result = Launch("C:\\1Cv77\\BIN\\1cv7.exe");
     EXPECT_EQ(result.outcome, LaunchOutcome::StartFailed);
