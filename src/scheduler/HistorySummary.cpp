@@ -69,6 +69,16 @@ std::optional<RunRecord> LastRunOf(const std::vector<RunRecord>& records,
     return std::nullopt;
 }
 
+std::map<std::string, RunRecord> LastRunByTask(const std::vector<RunRecord>& records) {
+    std::map<std::string, RunRecord> last;
+    for (const RunRecord& record : records) {
+        auto [at, added] = last.try_emplace(TaskFileNameOf(record), record);
+        // Of two runs with the same start the later line wins, as in RunsNewestFirst.
+        if (!added && record.started >= at->second.started) at->second = record;
+    }
+    return last;
+}
+
 std::vector<RunPoint> LastRunsOf(const std::vector<RunRecord>& records,
                                  std::string_view taskFileName, size_t count) {
     std::vector<RunPoint> points;

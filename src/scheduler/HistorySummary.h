@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ std::vector<HistoryTask> TasksInHistory(const std::vector<RunRecord>& records);
 // The newest run of a task, if it has any.
 std::optional<RunRecord> LastRunOf(const std::vector<RunRecord>& records,
                                    std::string_view taskFileName);
+
+// The newest run of every task, by file name: one pass over the records.
+std::map<std::string, RunRecord> LastRunByTask(const std::vector<RunRecord>& records);
 
 struct RunPoint {
     std::string started;

@@ -13,9 +13,13 @@ namespace {
 // Lines of a text file; CR LF, LF and a lone CR all end a line, and a final line end does not
 // start another line.
 std::vector<std::string> SplitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
+    size_t count = 0;
+    for (const char* c = p; c < end; ++c)
+        if (*c == '\n' || (*c == '\r' && (c + 1 == end || c[1] != '\n'))) ++count;
+    std::vector<std::string> lines;
+    lines.reserve(count + 1);
     while (p < end) {
         const char* stop = p;
         while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
@@ -91,11 +95,16 @@ void Protocol::Open() {
     Clear();
     const Moment now = Now();
     std::string path = FilePathForDate(ShortDateText(now));
-    std::string bytes;
-    if (FileExists(path) && ReadWholeFile(path, bytes)) {
-        lines_ = SplitLines(bytes);
-        NotifyReset();
+    bool loaded = false;
+    {
+        // The file's bytes go before the save below builds them again.
+        std::string bytes;
+        if (FileExists(path) && ReadWholeFile(path, bytes)) {
+            lines_ = SplitLines(bytes);
+            loaded = true;
+        }
     }
+    if (loaded) NotifyReset();
     Append("");
     Append(std::string(63, '*'));
     Append(Ru("ЗАПУСК ПРОГРАММЫ  Kelvadrun  : ") + DateTimeStamp(now));

@@ -147,6 +147,12 @@ void RunWatch::Close() {
     }
 }
 
+std::vector<int64_t> RunWatch::ProcessIds() const {
+    std::vector<int64_t> ids;
+    for (const Run& run : runs_) ids.push_back(run.what.processId);
+    return ids;
+}
+
 void RunWatch::Finish(const Run& run, const Moment& ended, bool closing) {
     std::string result = outcome::kOk;
     if (run.terminatedAt >= 0)

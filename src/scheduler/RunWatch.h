@@ -70,6 +70,7 @@ class RunWatch {
     void Close();
 
     std::size_t RunCount() const { return runs_.size(); }
+    std::vector<int64_t> ProcessIds() const;
     const FailureNotices& Notices() const { return notices_; }
 
   private:

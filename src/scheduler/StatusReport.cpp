@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
+#include <map>
 
 #include "platform/Clock.h"
 #include "platform/SingleInstance.h"
@@ -70,6 +70,16 @@ std::vector<std::string> ProfileNames(const std::string& taskFolder) {
     return names;
 }
 
+// A text of a file or profile as the report shows it: a line break or other control character
+// would start a line of its own, and "|" would start the performance data, so each becomes "_".
+std::string Shown(const std::string& cp1251) {
+    std::string text = Cp1251ToUtf8(cp1251);
+    std::replace_if(
+        text.begin(), text.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '|'; }, '_');
+    return text;
+}
+
 std::string SizeText(int64_t bytes) {
     if (bytes < 0) return "-";
     if (bytes < 1024) return std::to_string(bytes) + " B";
@@ -103,7 +113,7 @@ struct TaskReport {
 // overdue or its time is no time.
 void ReportToday(const profile::ProfileSnapshot& profile, const std::string& fileName,
                  const Moment& now, TaskReport& report) {
-    const std::string time = Cp1251ToUtf8(profile.Time(DayOfWeekMonday(now)));
+    const std::string time = Shown(profile.Time(DayOfWeekMonday(now)));
     if (time.empty()) {
         report.line += "no launch today";
         return;
@@ -134,13 +144,15 @@ void ReportToday(const profile::ProfileSnapshot& profile, const std::string& fil
 }
 
 // The task's last run from the history: its part of the task line, a finding when it failed.
-void ReportLastRun(const std::vector<RunRecord>& history, const std::string& fileNameCp1251,
-                   const std::string& fileName, TaskReport& report) {
-    const std::optional<RunRecord> last = LastRunOf(history, fileNameCp1251);
-    if (!last) {
+void ReportLastRun(const std::map<std::string, RunRecord>& lastRuns,
+                   const std::string& fileNameCp1251, const std::string& fileName,
+                   TaskReport& report) {
+    const auto found = lastRuns.find(fileNameCp1251);
+    if (found == lastRuns.end()) {
         report.line += "; last run: none recorded";
         return;
     }
+    const RunRecord* last = &found->second;
     const int64_t seconds = RunDurationSeconds(*last);
     report.line += "; last run " + last->started + " " + last->outcome;
     if (last->exitCode) report.line += " (exit code " + std::to_string(*last->exitCode) + ")";
@@ -195,7 +207,7 @@ StatusReport UnknownStatusReport(const std::string& reasonUtf8) {
 
 StatusReport BuildStatusReport(const std::string& programDir, const Moment& now,
                                bool schedulerRunning) {
-    const std::string folderUtf8 = Cp1251ToUtf8(programDir);
+    const std::string folderUtf8 = Shown(programDir);
     if (native::KindOf(programDir) != native::EntryKind::Folder)
         return UnknownStatusReport("the program folder " + folderUtf8 + " does not exist");
     if (!native::FolderIsListable(programDir))
@@ -215,12 +227,13 @@ StatusReport BuildStatusReport(const std::string& programDir, const Moment& now,
             {StatusLevel::Unknown, folderUtf8 + kHistoryFileName + " cannot be read"});
     }
 
+    const std::map<std::string, RunRecord> lastRuns = LastRunByTask(history);
     std::vector<std::string> taskLines;
     std::string perfdata;
     int activeTasks = 0;
     for (const std::string& name :
          hasTaskFolder ? ProfileNames(taskFolder) : std::vector<std::string>()) {
-        const std::string fileName = Cp1251ToUtf8(name);
+        const std::string fileName = Shown(name);
         const profile::ProfileSnapshot profile(taskFolder + name);
         if (!profile.Readable()) {
             findings.push_back({StatusLevel::Unknown, fileName + ": the profile cannot be read"});
@@ -230,10 +243,10 @@ StatusReport BuildStatusReport(const std::string& programDir, const Moment& now,
         if (!profile.Active()) continue;
         ++activeTasks;
         TaskReport task;
-        const std::string comment = Cp1251ToUtf8(profile.Comment());
+        const std::string comment = Shown(profile.Comment());
         task.line = fileName + (comment.empty() ? "" : " \"" + comment + "\"") + ": ";
         ReportToday(profile, fileName, now, task);
-        ReportLastRun(history, name, fileName, task);
+        ReportLastRun(lastRuns, name, fileName, task);
         taskLines.push_back(task.line);
         findings.insert(findings.end(), task.findings.begin(), task.findings.end());
         perfdata += task.perfdata;

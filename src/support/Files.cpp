@@ -8,7 +8,7 @@ namespace {
 
 constexpr char kProbeName[] = "~!789.~~~";
 constexpr int kLastNumber = 999998;
-constexpr int kProbeAttempts = 16;
+constexpr int kProbeAttempts = 8;
 
 // A name is taken when anything but a folder stands there, a dangling link included: a new
 // file could not be created under it.
@@ -62,15 +62,16 @@ bool DriveIsWritable(std::string_view path) {
     if (trimmed.empty()) return false;
     const std::string folder = native::ProbeFolder(trimmed);
     if (folder.empty()) return false;
-    // Another program probing the same folder may take the free name first (on Windows the
-    // probe goes to the shared root of the drive): then the next free name is tried.
+    // Another program probing the same folder may take the free name first, or still be
+    // removing its probe of that name (on Windows the probe goes to the shared root of the
+    // drive, and a file being deleted refuses to be made anew): the name is looked for again a
+    // few times before the drive counts as refusing new files.
     for (int attempt = 0; attempt < kProbeAttempts; ++attempt) {
         const std::string probe = UniqueName(folder + kProbeName, NameTaken);
         if (native::CreateNewFile(probe)) {
             native::RemoveFile(probe);  // only the file made here is ever removed
             return true;
         }
-        if (!NameTaken(probe)) return false;  // refused, not taken
     }
     return false;
 }

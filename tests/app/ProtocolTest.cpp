@@ -192,6 +192,28 @@ TEST_F(ProtocolTest, ViewFollowsTheEndAndReachesTheLongestLine) {
               metrics.horizontalAdvance(QString(300, 'x')));
 }
 
+// A loaded day that does not fit is shown from its first line, as the view shows a text it
+// is given; the start block appended after it does not pull the view down.
+TEST_F(ProtocolTest, ViewShowsALoadedDayFromItsTop) {
+    EnsureApplication();
+    std::string day;
+    for (int i = 0; i < 500; ++i) day += "earlier " + std::to_string(i) + "\r\n";
+    WriteFile(todayFile(), day);
+    ProtocolView view(protocol);
+    view.resize(185, 200);
+    view.show();
+    QApplication::processEvents();
+    protocol.Open();
+    QApplication::processEvents();
+    EXPECT_EQ(view.LineCount(), 503u);
+    EXPECT_GT(view.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    protocol.Append("at the end again");
+    QApplication::processEvents();
+    EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+}
+
 TEST_F(ProtocolTest, ViewHoldsNoCopyOfTheLines) {
     EnsureApplication();
     for (int i = 0; i < 1000; ++i) protocol.Append("line " + std::to_string(i));

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "e2e/Process.h"
+#include "scheduler/RunHistory.h"
 #include "scheduler/SchedulerFixtures.h"
 
 namespace kelv::test {
@@ -168,6 +169,14 @@ TEST(HeadlessRun, LaunchesTheStandInWaitsAndRecordsTheRun) {
     EXPECT_EQ(run[17], std::string(33, '='));
     EXPECT_EQ(run[run.size() - 2], "ВЫХОД ИЗ ПРОГРАММЫ  Kelvadrun  : 31.03.2003 10:00:00");
     EXPECT_EQ(run.back(), std::string(63, '*'));
+    // One history line for the run, in the program folder.
+    const auto history = ReadRunHistory(HistoryFilePath(folder.cp1251()));
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].started, "2003-03-31 10:00:00");
+    EXPECT_EQ(history[0].outcome, "ok");
+    EXPECT_EQ(history[0].exitCode, 0);
+    EXPECT_EQ(history[0].unloadBytes, 4096);
+    EXPECT_EQ(history[0].profile, Utf8ToCp1251(profile));
     // Launched once only, though the scan went on after the run.
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "======= <Запуск_процесса> ======="), 1);
 }

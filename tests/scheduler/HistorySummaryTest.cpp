@@ -23,6 +23,9 @@ TEST(RunsNewestFirst, SortsByStartAndFiltersByTask) {
     EXPECT_THAT(Starts(RunsNewestFirst(records)),
                 ::testing::ElementsAre("2026-03-31 03:00:00 b.ini", "2026-03-31 03:00:00 a.ini",
                                        "2026-03-30 22:00:00 b.ini", "2026-03-29 22:00:00 a.ini"));
+    // The newest run of each task agrees with the order above, ties included.
+    EXPECT_EQ(LastRunByTask(records).at("b.ini").started, "2026-03-31 03:00:00");
+    EXPECT_EQ(LastRunByTask(records).at("a.ini").started, "2026-03-31 03:00:00");
     EXPECT_THAT(Starts(RunsNewestFirst(records, "a.ini")),
                 ::testing::ElementsAre("2026-03-31 03:00:00 a.ini", "2026-03-29 22:00:00 a.ini"));
     EXPECT_TRUE(RunsNewestFirst(records, "c.ini").empty());
@@ -62,6 +65,10 @@ TEST(LastRunsOf, GivesTheLastRunsOldestFirst) {
     EXPECT_EQ(LastRunsOf(records, "a.ini", 3).size(), 3u);
     EXPECT_TRUE(LastRunsOf(records, "c.ini", kChartRuns).empty());
 
+    const auto byTask = LastRunByTask(records);
+    ASSERT_EQ(byTask.size(), 2u);
+    EXPECT_EQ(byTask.at("a.ini").started, "2026-03-31 22:00:00");
+    EXPECT_EQ(byTask.at("b.ini").started, "2026-03-31 22:00:00");
     ASSERT_TRUE(LastRunOf(records, "a.ini").has_value());
     EXPECT_EQ(LastRunOf(records, "a.ini")->started, "2026-03-31 22:00:00");
     EXPECT_FALSE(LastRunOf(records, "c.ini").has_value());

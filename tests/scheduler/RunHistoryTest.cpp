@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 
@@ -115,6 +117,7 @@ TEST(AppendRunRecord, FailsWithoutAFolderOrOnAFolder) {
 }
 
 // A disk that fills up in the middle of the line: the part written is taken back.
+#ifndef _WIN32  // file size limits: POSIX only
 TEST(AppendRunRecord, LeavesNoPartOfALineThatDidNotFit) {
     TempFolder folder;
     const std::string file = Ru(folder / kHistoryFileName);
@@ -134,6 +137,7 @@ TEST(AppendRunRecord, LeavesNoPartOfALineThatDidNotFit) {
     EXPECT_FALSE(appended);
     EXPECT_EQ(ReadFile(folder / kHistoryFileName), before);
 }
+#endif
 
 TEST(ReadRunHistory, GivesNothingForAMissingFileOrAFolder) {
     TempFolder folder;

@@ -173,6 +173,27 @@ TEST(StatusReport, AppliesEveryRule) {
 }
 #endif
 
+#ifndef _WIN32  // such names: POSIX only
+// A file name may hold a line break or "|": neither may start a line or the performance data
+// of its own, so a name can never make the report say something else.
+TEST_F(StatusReportTest, KeepsEveryTaskOnItsLine) {
+    AddTask("a\nKELVADRUN OK - x|y.ini", "09:00");
+    AddRun(MakeRun("a\nKELVADRUN OK - x|y.ini", "2003-03-30 09:00:00", 60, outcome::kNoArchives));
+    const StatusReport report = Report("31.03.2003 12:00:00");
+    EXPECT_EQ(report.level, StatusLevel::Critical);
+    ASSERT_EQ(report.lines.size(), 2u);
+    EXPECT_EQ(report.lines[0],
+              "KELVADRUN CRITICAL - a_KELVADRUN OK - x_y.ini: not launched at 09:00; "
+              "a_KELVADRUN OK - x_y.ini: last run no-archives | "
+              "'a_KELVADRUN OK - x_y.ini duration'=60s;;;0 'a_KELVADRUN OK - x_y.ini "
+              "unload'=1000B;;;0 'a_KELVADRUN OK - x_y.ini copy'=2000B;;;0");
+    // (the comment written by AddTask ends at the line break of its INI line)
+    EXPECT_THAT(report.lines[1],
+                StartsWith("a_KELVADRUN OK - x_y.ini \"Задача a\": today 09:00, NOT LAUNCHED"));
+    EXPECT_EQ(report.Text().find('\n'), report.lines[0].size());
+}
+#endif
+
 TEST(StatusReport, IsUnknownForAMissingProgramFolder) {
     TempFolder folder;
     const StatusReport report =

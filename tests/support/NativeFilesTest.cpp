@@ -210,8 +210,10 @@ TEST(ReadFileTail, GivesTheLastBytesOfARegularFile) {
     EXPECT_EQ(native::ReadFileTail(dir / "missing.txt", 10, bytes, cut), ReadStatus::Missing);
     EXPECT_EQ(native::ReadFileTail(dir / "missing/f.txt", 10, bytes, cut), ReadStatus::Missing);
     EXPECT_EQ(native::ReadFileTail(dir.path(), 10, bytes, cut), ReadStatus::NotAFile);
+#ifndef _WIN32  // FIFOs: POSIX only
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
     EXPECT_EQ(native::ReadFileTail(dir / "pipe", 10, bytes, cut), ReadStatus::NotAFile);
+#endif
 }
 
 TEST(AppendToFile, AppendsWhatTheFileAsksForAndMakesItPrivate) {
@@ -227,9 +229,11 @@ TEST(AppendToFile, AppendsWhatTheFileAsksForAndMakesItPrivate) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], std::make_pair(int64_t{0}, '\0'));
     EXPECT_EQ(seen[1], std::make_pair(int64_t{5}, 't'));
+#ifndef _WIN32  // modes: POSIX only
     struct stat st {};
     ASSERT_EQ(stat((dir / "a.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
     EXPECT_FALSE(native::AppendToFile(dir.path(), compose));
     EXPECT_FALSE(native::AppendToFile(dir / "missing/a.txt", compose));
 }

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ScratchFolder.h"
 #include "support/Cp1251.h"
@@ -76,6 +79,23 @@ TEST(WindowsPaths, PathsWithoutADriveLetterProbeNoDrive) {
     // A share is never created by ForceDirs.
     ForceDirs("\\\\server\\share\\dir");
     EXPECT_FALSE(FolderExists("\\\\server\\share\\dir"));
+}
+
+TEST(WindowsPaths, ProbesOfManyWritersAtOnceAllSucceed) {
+    // Every probe of drive C: goes to its root: writers that probe at the same moment must
+    // not take each other's probe for a refusal, or their writes would be skipped.
+    ScratchFolder dir;
+    const std::string path = WindowsFolder(dir) + "a.ini";
+    std::atomic<int> refused{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 8; ++t) {
+        writers.emplace_back([&] {
+            for (int i = 0; i < 100; ++i)
+                if (!DriveIsWritable(path)) ++refused;
+        });
+    }
+    for (auto& writer : writers) writer.join();
+    EXPECT_EQ(refused.load(), 0);
 }
 
 TEST(WindowsPaths, TheLongPathPrefixIsTakenAsItIs) {

@@ -1,14 +1,12 @@
 #include "platform/widgets/FileListBox.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 
 #include "platform/widgets/TextCodec.h"
 #include "support/Cp1251.h"
+#include "support/NativeFiles.h"
 #include "support/Text.h"
 
 namespace kelv {
@@ -118,27 +116,14 @@ void FileListBox::Refresh() {
     };
     std::vector<Entry> entries;
     if (!folder_.empty()) {
-        const std::string folder = Cp1251ToUtf8(folder_);
-        if (DIR* dir = opendir(folder.c_str())) {
-            const MaskPattern pattern(mask_);
-            while (const dirent* entry = readdir(dir)) {
-                const std::string_view raw = entry->d_name;
-                if (raw == "." || raw == "..") continue;
-                // Every entry but a folder (or a link to one) is listed.
-                if (entry->d_type == DT_DIR) continue;
-                if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-                    struct stat info {};
-                    const std::string path = folder + entry->d_name;
-                    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
-                }
-                // Shown as the program holds it: a character Windows-1251 lacks becomes "?".
-                std::string name = Utf8ToCp1251(raw);
-                if (!pattern.Matches(name)) continue;
-                std::string key = name;
-                UpCaseRu(key);
-                entries.push_back({std::move(key), std::move(name)});
-            }
-            closedir(dir);
+        const MaskPattern pattern(mask_);
+        // Every entry but a folder (or a link to one) is listed, as the program holds its
+        // name: a character Windows-1251 lacks is "?".
+        for (native::FolderEntry& entry : native::ListFolder(folder_)) {
+            if (entry.folder || !pattern.Matches(entry.name)) continue;
+            std::string key = entry.name;
+            UpCaseRu(key);
+            entries.push_back({std::move(key), std::move(entry.name)});
         }
     }
     // Without regard to letter case (Latin and Cyrillic), then by the bytes themselves.

@@ -102,6 +102,11 @@ ProtocolView::ProtocolView(Protocol& protocol, QWidget* parent) : QListView(pare
     setModel(model_);
     setItemDelegate(new LineDelegate(*model_, this));
 
+    // The view follows the end while the user leaves it there.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { followEnd_ = value >= verticalScrollBar()->maximum(); });
+    ShowLines();
+
     QPointer<ProtocolView> self(this);
     Protocol::Observer observer;
     observer.reset = [self](const std::vector<std::string>&) {
@@ -123,15 +128,25 @@ QString ProtocolView::LineText(std::size_t row) const {
 
 void ProtocolView::ShowLines() {
     model_->LinesReset();
+    // A view that shows its lines from the top follows appended lines when they all fit.
+    const qint64 height = qint64(model_->rowCount()) * fontMetrics().lineSpacing();
+    followEnd_ = height <= viewport()->height();
 }
 
 void ProtocolView::AddLine() {
-    // Whether the view is at its end is known only once the lines so far are laid out.
-    executeDelayedItemsLayout();
-    QScrollBar* bar = verticalScrollBar();
-    const bool atBottom = bar->value() >= bar->maximum();
+    const bool follow = followEnd_;
     model_->LineAppended();
-    if (atBottom) scrollToBottom();
+    if (!follow || scrollPending_) return;
+    // Once for all the lines of one event, after they are laid out: each layout walks every
+    // line of the day.
+    scrollPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            scrollPending_ = false;
+            scrollToBottom();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace kelv

@@ -55,6 +55,8 @@ class ProtocolView : public QListView {
     void ShowLines();
 
     ProtocolLinesModel* model_ = nullptr;
+    bool followEnd_ = true;       // appended lines scroll the view to its end
+    bool scrollPending_ = false;  // that scroll is on its way
 };
 
 }  // namespace kelv
