@@ -105,8 +105,9 @@ InstanceLock AcquireInstanceLockIn(const std::string& folder, std::string_view e
 
 InstanceLock AcquireInstanceLock(std::string_view executableFileName, LockDetail* detail) {
     // Names of kernel objects compare with letter case; file names on Windows do not.
-    std::wstring name = L"Local\\Kelvadrun-" + Widen(LockName(executableFileName));
-    for (wchar_t& c : name) c = static_cast<wchar_t>(std::towlower(c));
+    std::wstring executable = Widen(LockName(executableFileName));
+    for (wchar_t& c : executable) c = static_cast<wchar_t>(std::towlower(c));
+    const std::wstring name = L"Local\\Kelvadrun-" + executable;
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
     if (!mutex) return InstanceLock::Failed;
     if (GetLastError() == ERROR_ALREADY_EXISTS) {

@@ -112,6 +112,25 @@ package)
   fi
   sh -n "$work/control/postinst" && sh -n "$work/control/prerm" && sh -n "$work/control/postrm" ||
     fail "maintainer script syntax"
+  # postinst run against stand-ins of getent, adduser and systemctl that record their calls:
+  # the user is made once, with a home in /var/lib/kelvadrun, and nothing is enabled.
+  stubs="$work/stubs"
+  mkdir "$stubs"
+  for tool in adduser useradd systemctl; do
+    printf '#!/bin/sh\necho "%s $*" >>"%s/calls"\n' "$tool" "$work" >"$stubs/$tool"
+  done
+  printf '#!/bin/sh\n[ -e "%s/user-exists" ]\n' "$work" >"$stubs/getent"
+  chmod +x "$stubs"/*
+  PATH="$stubs:$PATH" sh "$work/control/postinst" configure || fail "postinst configure"
+  grep -qx "adduser --system --group --quiet --home /var/lib/kelvadrun --no-create-home --gecos Kelvadrun scheduler kelvadrun" \
+    "$work/calls" || fail "postinst: $(cat "$work/calls")"
+  if grep -Eq "^systemctl .*(enable|start)" "$work/calls"; then
+    fail "postinst enables or starts the service: $(cat "$work/calls")"
+  fi
+  : >"$work/calls" && touch "$work/user-exists"
+  PATH="$stubs:$PATH" sh "$work/control/postinst" configure || fail "postinst configure, again"
+  if grep -q "^adduser" "$work/calls"; then fail "postinst makes an existing user again"; fi
+  echo "postinst: makes the user kelvadrun once, enables nothing"
 
   # The unpacked program runs on this machine's libraries.
   version=$("$root/usr/bin/kelvadrun" --version)
