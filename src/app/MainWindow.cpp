@@ -220,7 +220,9 @@ void TForm1::DeferredStartUp() {
     if (gauge && timer2) gauge->setMaximum(timer2->interval());
     tn1_->setCurrentWidget(launchPage_);
     prmEditorPage_->ShowFirstInnerPage();
-    setWindowState(Qt::WindowMaximized);
+    // The window is maximised by applying the state chosen on page 4 below: a maximise and then
+    // a restore, sent one right after the other, can reach a window manager that has not yet
+    // taken the window on, and it then keeps the window maximised whatever the choice.
 
     ProgramSettingsValues values = LoadProgramSettings(settingsFile());
     settingsPage_->Show(values);

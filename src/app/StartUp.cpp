@@ -16,12 +16,25 @@ namespace kelv {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t closeRequested = 0;
 
 void OnSignal(int number) {
     const int saved = errno;
+    closeRequested = 1;
     const char byte = static_cast<char>(number);
-    [[maybe_unused]] ssize_t written = write(signalPipe[1], &byte, 1);
+    if (signalPipe[1] >= 0) {
+        [[maybe_unused]] ssize_t written = write(signalPipe[1], &byte, 1);
+    }
     errno = saved;
+}
+
+void CatchCloseSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 bool ShowLockOutcome(InstanceLock lock, const LockDetail& detail, bool showMessages,
@@ -76,9 +89,25 @@ std::string ProgramDirOf(const std::string& executablePath) {
     return Utf8ToCp1251(folder);
 }
 
+void ArmOrderlyClose() {
+    if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        signalPipe[0] = signalPipe[1] = -1;  // the flag alone still tells
+    CatchCloseSignals();
+    // A starter that left the signals blocked would keep them from ever arriving.
+    sigset_t closing;
+    sigemptyset(&closing);
+    sigaddset(&closing, SIGTERM);
+    sigaddset(&closing, SIGINT);
+    sigprocmask(SIG_UNBLOCK, &closing, nullptr);
+}
+
+bool CloseWasRequested() {
+    return closeRequested != 0;
+}
+
 SignalCloser::SignalCloser(std::function<void()> onSignal, QObject* parent)
     : QObject(parent), onSignal_(std::move(onSignal)) {
-    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("cannot create the signal pipe");
     notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
@@ -87,12 +116,7 @@ SignalCloser::SignalCloser(std::function<void()> onSignal, QObject* parent)
         }
         if (onSignal_) onSignal_();
     });
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    CatchCloseSignals();
 }
 
 SignalCloser::~SignalCloser() {

@@ -39,6 +39,14 @@ std::string RefusalDetailLine(const InstanceRefusal& refusal);
 // The folder of an executable path (UTF-8) as the program folder: Windows-1251, ending in "/".
 std::string ProgramDirOf(const std::string& executablePath);
 
+// The first call of the program: from here on SIGTERM and SIGINT are caught (and unblocked,
+// whatever the starter left), so that none ends the program by the signal. One that comes
+// before the event loop runs is kept for SignalCloser.
+void ArmOrderlyClose();
+// True once SIGTERM or SIGINT has come: before the window exists the program then ends at
+// once with status 0, touching no file.
+bool CloseWasRequested();
+
 // Turns SIGTERM and SIGINT into a call of `onSignal` on the event loop's thread (through a
 // pipe written by the signal handler). One instance per process.
 class SignalCloser : public QObject {

@@ -74,6 +74,7 @@ int RefusedStart(bool headless, const kelv::InstanceRefusal& refusal) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kelv::ArmOrderlyClose();  // before anything else: a signal from now on closes in order
     // The command line first: --help, --version and a mistake need no display and make nothing.
     const kelv::ParsedOptions parsed =
         kelv::ParseProgramOptions(std::vector<std::string>(argv, argv + argc));
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
 
     const std::string executablePath = QCoreApplication::applicationFilePath().toStdString();
     const std::string executableName = executablePath.substr(executablePath.rfind('/') + 1);
+    if (kelv::CloseWasRequested()) return 0;  // a signal before the window: nothing touched
     kelv::InstanceRefusal refusal;
     if (!kelv::CheckSingleInstance(true, kelv::Utf8ToCp1251(executableName), *dialogs, &refusal))
         return RefusedStart(headless, refusal);
@@ -158,9 +160,11 @@ int main(int argc, char** argv) {
         dialogs->ShowError(folder.error);
         return 1;
     }
+    if (kelv::CloseWasRequested()) return 0;
     if (!kelv::CheckFolderInstance(true, kelv::Utf8ToCp1251(executableName), folder.path, *dialogs,
                                    &refusal))
         return RefusedStart(headless, refusal);
+    if (kelv::CloseWasRequested()) return 0;
     kelv::TForm1 window(folder.path, *dialogs);
     if (desktopDialogs) desktopDialogs->SetParent(&window);
     if (headless) {

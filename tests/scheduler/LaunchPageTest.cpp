@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <memory>
@@ -271,6 +274,34 @@ TEST_F(LaunchPageTest, GaugeStepRepaintsOnlyWhereTheBarChanged) {
     EXPECT_LT(changes, 10);
     EXPECT_EQ(paints.rects.size(), static_cast<size_t>(changes));
     EXPECT_EQ(gauge.value(), 11000);
+}
+
+// What the strips leave on the screen is what a whole paint of the gauge draws.
+TEST_F(LaunchPageTest, GaugeStepsLeaveTheBarAWholePaintDraws) {
+    Page().resize(630, 470);
+    Page().show();
+    Page().SpeedButton7Click();
+    QApplication::processEvents();
+    auto& gauge = control<Gauge>(Page(), "Gauge1");
+    for (int i = 0; i < 37; ++i) {
+        Page().FastTick();
+        QApplication::processEvents();
+    }
+    const QPoint at = gauge.mapTo(gauge.window(), QPoint(0, 0));
+    const QImage onScreen =
+        gauge.screen()
+            ->grabWindow(gauge.window()->winId(), at.x(), at.y(), gauge.width(), gauge.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    gauge.repaint();
+    const QImage whole =
+        gauge.screen()
+            ->grabWindow(gauge.window()->winId(), at.x(), at.y(), gauge.width(), gauge.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_EQ(gauge.value(), 37000);
+    EXPECT_TRUE(onScreen == whole);
 }
 
 TEST_F(LaunchPageTest, LaunchWaitAndResumeInOrder) {

@@ -91,9 +91,22 @@ bool FolderListBox::SetFolder(const std::string& folder) {
     });
     for (const QString& name : names)
         AddEntry(name, folder_ + FromQt(name) + "/", depth, Kind::Subfolder);
+    CentreCurrent();
     setToolTip(ToQt(folder_));
     emit folderChanged();
     return true;
+}
+
+void FolderListBox::CentreCurrent() {
+    // The current folder in the middle: the chain above it, its subfolders below.
+    for (int row = 0; row < count(); ++row)
+        if (KindOf(*item(row)) == Kind::Current)
+            scrollToItem(item(row), QAbstractItemView::PositionAtCenter);
+}
+
+void FolderListBox::resizeEvent(QResizeEvent* event) {
+    QListWidget::resizeEvent(event);
+    CentreCurrent();
 }
 
 void FolderListBox::AddEntry(const QString& name, const std::string& path, int level, Kind kind) {

@@ -44,7 +44,12 @@ class FolderListBox : public QListWidget {
   signals:
     void folderChanged();
 
+  protected:
+    // Keeps the current folder in the middle when the list gets another size.
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    void CentreCurrent();
     void Enter(QListWidgetItem* item);
     void AddEntry(const QString& name, const std::string& path, int level, Kind kind);
 

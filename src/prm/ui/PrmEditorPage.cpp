@@ -290,6 +290,12 @@ void PrmEditorPage::showEvent(QShowEvent* event) {
     const int height = this->height() - 4;  // the splitter fills the page
     const int upper = std::max(110, height * 36 / 100);
     vertical_->setSizes({upper, std::max(0, height - upper)});
+    // The folder list gets the larger part of the browsers, so that it shows the folders
+    // around the current one.
+    if (auto* browsers = findChild<QSplitter*>(QStringLiteral("SplitterPrmBrowsers"))) {
+        const int total = browsers->height();
+        browsers->setSizes({total * 62 / 100, total - total * 62 / 100});
+    }
 }
 
 void PrmEditorPage::ShowFirstInnerPage() {

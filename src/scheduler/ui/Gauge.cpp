@@ -1,5 +1,9 @@
 #include "scheduler/ui/Gauge.h"
 
+#include <QImage>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
 #include <algorithm>
@@ -42,7 +46,60 @@ void Gauge::StepTo(int value) {
         left = groove.right() - std::max(before, after) - kStripMargin;
         right = groove.right() - std::min(before, after) + kStripMargin;
     }
-    update(QRect(QPoint(left, 0), QPoint(right, height() - 1)).intersected(rect()));
+    const QRect strip = QRect(QPoint(left, 0), QPoint(right, height() - 1)).intersected(rect());
+    if (background_.isNull() || !isVisible() || !updatesEnabled()) {
+        update(strip);
+        return;
+    }
+    // What lies under the bar is known from its last whole paint: the strip is painted over
+    // it alone, and the group box and the notebook behind it are left as they are.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    strip_ = strip;
+    repaint(strip);
+    strip_ = QRect();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void Gauge::paintEvent(QPaintEvent* event) {
+    if (strip_.isValid()) {
+        QPainter painter(this);
+        const qreal ratio = background_.devicePixelRatio();
+        painter.drawImage(QRectF(strip_), background_,
+                          QRectF(QPointF(strip_.topLeft()) * ratio, QSizeF(strip_.size()) * ratio));
+    } else if (event->rect() == rect()) {
+        KeepBackground();
+    }
+    QProgressBar::paintEvent(event);
+}
+
+void Gauge::KeepBackground() {
+    background_ = QImage();
+    QPainter probe(this);
+    QPaintDevice* device = probe.paintEngine() ? probe.paintEngine()->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return;
+    const auto* image = static_cast<const QImage*>(device);
+    const qreal ratio = image->devicePixelRatio();
+    const QPoint at = mapTo(window(), QPoint(0, 0));
+    const QRect source(QPoint(qRound(at.x() * ratio), qRound(at.y() * ratio)),
+                       QSize(qRound(width() * ratio), qRound(height() * ratio)));
+    if (!image->rect().contains(source)) return;
+    background_ = image->copy(source);
+    background_.setDevicePixelRatio(ratio);
+}
+
+void Gauge::resizeEvent(QResizeEvent* event) {
+    background_ = QImage();
+    QProgressBar::resizeEvent(event);
+}
+
+void Gauge::moveEvent(QMoveEvent* event) {
+    background_ = QImage();
+    QProgressBar::moveEvent(event);
+}
+
+void Gauge::changeEvent(QEvent* event) {
+    background_ = QImage();
+    QProgressBar::changeEvent(event);
 }
 
 }  // namespace kelv

@@ -4,7 +4,9 @@
 // the full bar is an antialiased shape whose repaint every second kept the toolkit's paint
 // threads busy, while the strip is a few pixels wide.
 
+#include <QImage>
 #include <QProgressBar>
+#include <QRect>
 
 namespace kelv {
 
@@ -18,6 +20,19 @@ class Gauge : public QProgressBar {
 
     // Pixels of the groove that the bar covers at `value`.
     int DrawnWidth(int value) const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    // The pixels under the bar, as the widgets behind it drew them at its last whole paint.
+    void KeepBackground();
+
+    QImage background_;
+    QRect strip_;  // set while a strip alone is painted
 };
 
 }  // namespace kelv
