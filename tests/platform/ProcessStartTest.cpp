@@ -59,6 +59,15 @@ StartOutcome Start(std::string_view line,
     return StartProcess({SplitCommandLine(line), std::move(env)});
 }
 
+// Gone, or a zombie nobody has reaped yet.
+bool ProcessGone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return true;
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+}
+
 // Polls ReapChild (never blocking) until the child has ended; generous bound.
 std::optional<ExitStatus> ReapWithin(int64_t pid, std::chrono::seconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -236,11 +245,12 @@ TEST(SignalProcessGroup, StopsTheProgramAndItsChildren) {
     EXPECT_TRUE(SignalProcessGroup(r.processId, 0));
     EXPECT_TRUE(SignalProcessGroup(r.processId, SIGKILL));
     ASSERT_TRUE(ReapWithin(r.processId, std::chrono::seconds(30)));
-    // The grandchild went with the group (it is init's child now; gone once it has died).
-    while (kill(grandchild, 0) == 0 && std::chrono::steady_clock::now() < end)
+    // The grandchild went with the group (it is the system's child now: gone, or a zombie
+    // until the system reaps it).
+    while (!ProcessGone(grandchild) && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_NE(kill(grandchild, 0), 0);
-    EXPECT_FALSE(SignalProcessGroup(r.processId, 0));
+    EXPECT_TRUE(ProcessGone(grandchild));
+    kill(grandchild, SIGKILL);  // left behind only when the group signal failed
 }
 
 TEST(ReapLater, HandedOverChildrenAreReapedByTheTicks) {

@@ -58,6 +58,9 @@ class RunEndTest : public ::testing::Test {
         for (const char* name : {"FAKE1C_WRITE_NOTHING", "FAKE1C_HANG", "FAKE1C_IGNORE_TERM",
                                  "FAKE1C_CHILD_PID_FILE", "FAKE1C_EXIT_CODE"})
             unsetenv(name);
+        // A child the stand-in left behind would hold the test's output open: it goes too,
+        // also when the test failed before the time limit stopped it.
+        if (lingering > 0) kill(static_cast<pid_t>(lingering), SIGKILL);
         if (p.window) {
             for (int64_t pid : p.window->launchPage().Runs().ProcessIds()) {
                 SignalProcessGroup(pid, SIGKILL);
@@ -126,6 +129,7 @@ class RunEndTest : public ::testing::Test {
     ProgramFixture p;
     std::string configurator = STANDIN_BIN;
     std::string notice;
+    long lingering = 0;
 };
 
 TEST_F(RunEndTest, AnArchiveNeverWrittenEndsTheWaitAfterTheGraceAndTheNextTaskRuns) {
@@ -180,6 +184,7 @@ TEST_F(RunEndTest, ARunThatHangsIsStoppedWithItsChildAndTheNextTaskRuns) {
     ASSERT_TRUE(Page().IsWaiting());
     ASSERT_TRUE(TickUntil([&] { return !ReadFile(pidFile).empty(); }));
     const long child = std::stol(ReadFile(pidFile));
+    lingering = child;
     ASSERT_EQ(Page().Runs().ProcessIds().size(), 1u);
     const long run = static_cast<long>(Page().Runs().ProcessIds()[0]);
 
