@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -16,10 +15,12 @@
 
 #include "../support/ScratchFolder.h"
 #include "platform/ChildProcess.h"
+#include "testsupport/ProcessGone.h"
 
 namespace kelv {
 namespace {
 
+using test::ProcessGone;
 using test::ReadBytes;
 using test::ScratchFolder;
 
@@ -57,15 +58,6 @@ bool HasZombieChild() {
 StartOutcome Start(std::string_view line,
                    std::vector<std::pair<std::string, std::string>> env = {}) {
     return StartProcess({SplitCommandLine(line), std::move(env)});
-}
-
-// Gone, or a zombie nobody has reaped yet.
-bool ProcessGone(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text)) return true;
-    const size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
 }
 
 // Polls ReapChild (never blocking) until the child has ended; generous bound.

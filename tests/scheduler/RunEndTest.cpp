@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -24,6 +23,7 @@
 #include "scheduler/RunHistory.h"
 #include "scheduler/SchedulerFixtures.h"
 #include "scheduler/ui/LaunchPage.h"
+#include "testsupport/ProcessGone.h"
 #include "testsupport/ProgramWindow.h"
 #include "testsupport/Widgets.h"
 
@@ -41,15 +41,6 @@ constexpr auto kLimit = std::chrono::seconds(60);
 bool HasZombieChild() {
     siginfo_t info{};
     return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
-}
-
-// Gone, or a zombie nobody has reaped yet (a process left to the system).
-bool ProcessGone(long pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text)) return true;
-    const size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
 }
 
 class RunEndTest : public ::testing::Test {
