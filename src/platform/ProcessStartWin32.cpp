@@ -3,14 +3,6 @@
 // exactly those arguments; the child gets a process group of its own. The handle of every
 // child is kept until it is reaped, so its exit code stays known after it has ended.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <cwctype>
 #include <map>
@@ -18,18 +10,10 @@
 
 #include "platform/ChildProcess.h"
 #include "platform/ProcessStart.h"
+#include "support/WindowsApi.h"
 
 namespace kelv {
 namespace {
-
-std::wstring Widen(std::string_view text) {
-    if (text.empty()) return std::wstring();
-    const int size = static_cast<int>(text.size());
-    const int wide = MultiByteToWideChar(1251, 0, text.data(), size, nullptr, 0);
-    std::wstring out(static_cast<size_t>(wide), L'\0');
-    MultiByteToWideChar(1251, 0, text.data(), size, out.data(), wide);
-    return out;
-}
 
 // One argument as the Windows parser reads it back: in double quotes when it is empty or
 // holds a blank, a tab or a quote; a quote escaped by a backslash, and the backslashes before
@@ -72,8 +56,8 @@ std::wstring EnvironmentBlock(const std::vector<std::pair<std::string, std::stri
         FreeEnvironmentStringsW(block);
     }
     for (const auto& [name, value] : changes) {
-        const std::wstring wideName = Widen(name);
-        entries[upper(wideName)] = wideName + L"=" + Widen(value);
+        const std::wstring wideName = Cp1251ToWide(name);
+        entries[upper(wideName)] = wideName + L"=" + Cp1251ToWide(value);
     }
     std::wstring out;
     for (const auto& entry : entries) {
@@ -103,9 +87,9 @@ StartOutcome StartProcess(const ProcessSpec& spec) {
     std::wstring commandLine;
     for (const std::string& argument : spec.arguments) {
         if (!commandLine.empty()) commandLine += L' ';
-        AppendQuoted(Widen(argument), commandLine);
+        AppendQuoted(Cp1251ToWide(argument), commandLine);
     }
-    const std::wstring program = Widen(spec.arguments[0]);
+    const std::wstring program = Cp1251ToWide(spec.arguments[0]);
     std::wstring environment;
     if (!spec.environment.empty()) environment = EnvironmentBlock(spec.environment);
 

@@ -3,32 +3,16 @@
 // through handles that stay open for the life of the process; Windows releases them when it
 // ends, however it ends.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <cwctype>
 #include <string>
 
 #include "platform/SingleInstance.h"
 #include "support/Cp1251.h"
 #include "support/Files.h"
+#include "support/WindowsApi.h"
 
 namespace kelv {
 namespace {
-
-std::wstring Widen(std::string_view text) {
-    if (text.empty()) return std::wstring();
-    const int size = static_cast<int>(text.size());
-    const int wide = MultiByteToWideChar(1251, 0, text.data(), size, nullptr, 0);
-    std::wstring out(static_cast<size_t>(wide), L'\0');
-    MultiByteToWideChar(1251, 0, text.data(), size, out.data(), wide);
-    return out;
-}
 
 // The pid is written at the start of the file; the lock covers a byte far beyond it, so that
 // others can still read who holds the lock.
@@ -57,7 +41,7 @@ int64_t HolderOf(HANDLE file) {
 }
 
 HANDLE OpenLockFile(const std::string& path) {
-    return CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+    return CreateFileW(Cp1251ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -105,7 +89,7 @@ InstanceLock AcquireInstanceLockIn(const std::string& folder, std::string_view e
 
 InstanceLock AcquireInstanceLock(std::string_view executableFileName, LockDetail* detail) {
     // Names of kernel objects compare with letter case; file names on Windows do not.
-    std::wstring executable = Widen(LockName(executableFileName));
+    std::wstring executable = Cp1251ToWide(LockName(executableFileName));
     for (wchar_t& c : executable) c = static_cast<wchar_t>(std::towlower(c));
     const std::wstring name = L"Local\\Kelvadrun-" + executable;
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
@@ -125,7 +109,7 @@ InstanceLock AcquireFolderLock(std::string_view programDir, LockDetail* detail) 
 
 bool ProgramFolderIsLocked(std::string_view programDir) {
     const std::string path = std::string(programDir) + kFolderLockFileName;
-    const HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+    const HANDLE file = CreateFileW(Cp1251ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;

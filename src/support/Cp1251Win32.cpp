@@ -3,19 +3,12 @@
 // on POSIX, so that both builds give the same bytes: byte 0x98, which the code page leaves
 // undefined, and every character or broken UTF-8 sequence the other side cannot hold become "?".
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <array>
 #include <cstdint>
 #include <unordered_map>
 
 #include "support/Cp1251.h"
+#include "support/WindowsApi.h"
 
 namespace kelv {
 namespace {
@@ -125,6 +118,25 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
         else
             AppendUtf8(c, out);
     }
+    return out;
+}
+
+std::wstring Cp1251ToWide(std::string_view cp1251) {
+    if (cp1251.empty()) return std::wstring();
+    const int size = static_cast<int>(cp1251.size());
+    const int wide = MultiByteToWideChar(kCodePage, 0, cp1251.data(), size, nullptr, 0);
+    std::wstring out(static_cast<size_t>(wide), L'\0');
+    MultiByteToWideChar(kCodePage, 0, cp1251.data(), size, out.data(), wide);
+    return out;
+}
+
+std::string WideToCp1251(std::wstring_view wide) {
+    if (wide.empty()) return std::string();
+    const int size = static_cast<int>(wide.size());
+    const int narrow =
+        WideCharToMultiByte(kCodePage, 0, wide.data(), size, nullptr, 0, "?", nullptr);
+    std::string out(static_cast<size_t>(narrow), '\0');
+    WideCharToMultiByte(kCodePage, 0, wide.data(), size, out.data(), narrow, "?", nullptr);
     return out;
 }
 

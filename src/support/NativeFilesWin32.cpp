@@ -2,49 +2,23 @@
 // file is opened in binary, and a replacement waits out the short sharing violations that
 // virus scanners and indexers cause.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "support/FileError.h"
 #include "support/NativeFiles.h"
+#include "support/WindowsApi.h"
 
 namespace kelv::native {
 namespace {
 
-constexpr UINT kCodePage = 1251;
 constexpr char kTemporaryMarker[] = ".kelvtmp-";
-
-std::wstring Widen(std::string_view text) {
-    if (text.empty()) return std::wstring();
-    const int size = static_cast<int>(text.size());
-    const int wide = MultiByteToWideChar(kCodePage, 0, text.data(), size, nullptr, 0);
-    std::wstring out(static_cast<size_t>(wide), L'\0');
-    MultiByteToWideChar(kCodePage, 0, text.data(), size, out.data(), wide);
-    return out;
-}
-
-std::string Narrow(const wchar_t* text) {
-    const int size = static_cast<int>(wcslen(text));
-    if (size == 0) return std::string();
-    const int narrow = WideCharToMultiByte(kCodePage, 0, text, size, nullptr, 0, "?", nullptr);
-    std::string out(static_cast<size_t>(narrow), '\0');
-    WideCharToMultiByte(kCodePage, 0, text, size, out.data(), narrow, "?", nullptr);
-    return out;
-}
 
 // The path as the system takes it: made absolute and given the prefix "\\?\" (or
 // "\\?\UNC\" for a share), so that neither 260 characters nor "." and ".." limit it. "/" and
 // "\" both separate folders.
 std::wstring SystemPath(std::string_view path) {
-    std::wstring wide = Widen(path);
+    std::wstring wide = Cp1251ToWide(path);
     if (wide.empty()) return wide;
     if (wide.rfind(L"\\\\?\\", 0) == 0) return wide;
     for (wchar_t& c : wide) {
@@ -231,7 +205,7 @@ void WriteFileReplacing(std::string_view path, std::string_view bytes) {
     const size_t slash = target.find_last_of(L'\\');
     const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
     const std::wstring leaf = slash == std::wstring::npos ? target : target.substr(slash + 1);
-    const std::wstring marker = Widen(kTemporaryMarker);
+    const std::wstring marker = Cp1251ToWide(kTemporaryMarker);
     // Access rights come from the folder, as for every new file there; the file is never
     // shared while it is written.
     std::wstring temp;
@@ -331,8 +305,8 @@ std::vector<FolderEntry> ListFolder(std::string_view folder) {
     do {
         const std::wstring_view name = data.cFileName;
         if (name == L"." || name == L"..") continue;
-        entries.push_back(
-            {Narrow(data.cFileName), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        entries.push_back({WideToCp1251(data.cFileName),
+                           (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return entries;

@@ -2,14 +2,6 @@
 
 #ifdef _WIN32
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,6 +13,7 @@
 #include "platform/ProcessStart.h"
 #include "platform/SingleInstance.h"
 #include "support/Cp1251.h"
+#include "support/WindowsApi.h"
 #include "testsupport/TempFolder.h"
 
 namespace kelv {

@@ -4,14 +4,6 @@
 
 #ifdef _WIN32
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -25,6 +17,7 @@
 #include "support/Files.h"
 #include "support/Ini.h"
 #include "support/NativeFiles.h"
+#include "support/WindowsApi.h"
 
 namespace kelv {
 namespace {
