@@ -3,19 +3,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <vector>
 
 namespace kelv {
-namespace {
-
-std::vector<int64_t>& LeftChildren() {
-    static std::vector<int64_t> children;
-    return children;
-}
-
-}  // namespace
 
 std::optional<ExitStatus> ReapChild(int64_t processId) {
     if (processId <= 0) return ExitStatus{-1, 0};
@@ -34,23 +24,6 @@ std::optional<ExitStatus> ReapChild(int64_t processId) {
 bool SignalProcessGroup(int64_t processId, int signal) {
     if (processId <= 1) return false;
     return kill(-static_cast<pid_t>(processId), signal) == 0 || errno == EPERM;
-}
-
-void ReapLater(int64_t processId) {
-    if (processId <= 0) return;
-    if (ReapChild(processId)) return;
-    LeftChildren().push_back(processId);
-}
-
-void ReapLeftChildren() {
-    auto& children = LeftChildren();
-    children.erase(std::remove_if(children.begin(), children.end(),
-                                  [](int64_t pid) { return ReapChild(pid).has_value(); }),
-                   children.end());
-}
-
-std::size_t LeftChildCount() {
-    return LeftChildren().size();
 }
 
 }  // namespace kelv

@@ -73,11 +73,6 @@ std::map<int64_t, HANDLE>& Children() {
     return children;
 }
 
-std::vector<int64_t>& LeftChildren() {
-    static std::vector<int64_t> children;
-    return children;
-}
-
 }  // namespace
 
 StartOutcome StartProcess(const ProcessSpec& spec) {
@@ -129,23 +124,6 @@ bool SignalProcessGroup(int64_t processId, int signal) {
     // Windows has no signals for other programs: any signal but 0 ends the child.
     if (signal != 0) TerminateProcess(found->second, 128 + static_cast<UINT>(signal));
     return true;
-}
-
-void ReapLater(int64_t processId) {
-    if (processId <= 0) return;
-    if (ReapChild(processId)) return;
-    LeftChildren().push_back(processId);
-}
-
-void ReapLeftChildren() {
-    auto& children = LeftChildren();
-    children.erase(std::remove_if(children.begin(), children.end(),
-                                  [](int64_t pid) { return ReapChild(pid).has_value(); }),
-                   children.end());
-}
-
-std::size_t LeftChildCount() {
-    return LeftChildren().size();
 }
 
 }  // namespace kelv
