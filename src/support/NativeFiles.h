@@ -2,7 +2,7 @@
 // The only place that talks to the file system. Paths are the program's Windows-1251 texts;
 // each implementation turns them into what its system takes (UTF-8 bytes on POSIX, UTF-16 with
 // the long-path prefix on Windows). NativeFilesPosix.cpp and NativeFilesWin32.cpp: the build
-// picks one.
+// picks one; NativeFiles.cpp holds what both share.
 
 #include <cstddef>
 #include <cstdint>

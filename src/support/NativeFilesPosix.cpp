@@ -130,14 +130,6 @@ ReadStatus ReadFileBytes(std::string_view path, size_t limit, std::string& buffe
     return status;
 }
 
-ReadStatus ReadWholeFile(std::string_view path, size_t limit, std::string& bytes) {
-    size_t length = 0;
-    const ReadStatus status = ReadFileBytes(path, limit, bytes, length);
-    bytes.resize(length);
-    if (bytes.capacity() > 2 * length + 4096) bytes.shrink_to_fit();
-    return status;
-}
-
 void WriteFileReplacing(std::string_view path, std::string_view bytes) {
     const std::string pathText(path);
     std::string target = Cp1251ToUtf8(path);

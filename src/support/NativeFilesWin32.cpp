@@ -73,6 +73,12 @@ bool IsFolderPath(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Why a file could not be opened for reading, from the system's last error.
+ReadStatus OpenFailure(const std::wstring& path) {
+    if (IsMissingError(GetLastError())) return ReadStatus::Missing;
+    return IsFolderPath(path) ? ReadStatus::NotAFile : ReadStatus::Unreadable;
+}
+
 // Reads until `want` bytes or the end; false on an error.
 bool ReadUpTo(HANDLE file, char* into, size_t want, size_t& got) {
     got = 0;
@@ -174,21 +180,9 @@ ReadStatus ReadFileBytes(std::string_view path, size_t limit, std::string& buffe
     length = 0;
     const std::wstring name = SystemPath(path);
     Handle file(OpenForReading(name));
-    if (!file.Valid()) {
-        const DWORD error = GetLastError();
-        if (IsMissingError(error)) return ReadStatus::Missing;
-        return IsFolderPath(name) ? ReadStatus::NotAFile : ReadStatus::Unreadable;
-    }
+    if (!file.Valid()) return OpenFailure(name);
     const ReadStatus status = ReadOpenFile(file.Get(), limit, buffer, length);
     if (status != ReadStatus::Ok) length = 0;
-    return status;
-}
-
-ReadStatus ReadWholeFile(std::string_view path, size_t limit, std::string& bytes) {
-    size_t length = 0;
-    const ReadStatus status = ReadFileBytes(path, limit, bytes, length);
-    bytes.resize(length);
-    if (bytes.capacity() > 2 * length + 4096) bytes.shrink_to_fit();
     return status;
 }
 
@@ -360,11 +354,7 @@ ReadStatus ReadFileTail(std::string_view path, size_t limit, std::string& bytes,
     cut = false;
     const std::wstring name = SystemPath(path);
     Handle file(OpenForReading(name));
-    if (!file.Valid()) {
-        const DWORD error = GetLastError();
-        if (IsMissingError(error)) return ReadStatus::Missing;
-        return IsFolderPath(name) ? ReadStatus::NotAFile : ReadStatus::Unreadable;
-    }
+    if (!file.Valid()) return OpenFailure(name);
     LARGE_INTEGER size{};
     if (GetFileType(file.Get()) != FILE_TYPE_DISK) return ReadStatus::NotAFile;
     if (!GetFileSizeEx(file.Get(), &size)) return ReadStatus::Unreadable;
