@@ -73,6 +73,14 @@ bool IsFolderPath(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The search pattern of everything in a folder ("." when it is empty).
+std::wstring EverythingIn(std::string_view folder) {
+    std::wstring pattern = SystemPath(folder.empty() ? std::string_view(".") : folder);
+    if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+    pattern += L'*';
+    return pattern;
+}
+
 // Why a file could not be opened for reading, from the system's last error.
 ReadStatus OpenFailure(const std::wstring& path) {
     if (IsMissingError(GetLastError())) return ReadStatus::Missing;
@@ -290,11 +298,8 @@ bool RemoveFile(std::string_view path) {
 
 std::vector<FolderEntry> ListFolder(std::string_view folder) {
     std::vector<FolderEntry> entries;
-    std::wstring pattern = SystemPath(folder.empty() ? std::string_view(".") : folder);
-    if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
-    pattern += L'*';
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    HANDLE find = FindFirstFileW(EverythingIn(folder).c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return entries;
     do {
         const std::wstring_view name = data.cFileName;
@@ -380,11 +385,8 @@ ReadStatus ReadFileTail(std::string_view path, size_t limit, std::string& bytes,
 }
 
 bool FolderIsListable(std::string_view folder) {
-    std::wstring pattern = SystemPath(folder.empty() ? std::string_view(".") : folder);
-    if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
-    pattern += L'*';
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    HANDLE find = FindFirstFileW(EverythingIn(folder).c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return false;
     FindClose(find);
     return true;
