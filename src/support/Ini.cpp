@@ -293,8 +293,7 @@ void LookupAll(std::string_view content, size_t count, NameAt&& nameAt, Found&& 
         std::string_view section;
         uint64_t signature;
         size_t begin, end;  // its wants, in wants[begin, end)
-        size_t open;        // its wants still looked for
-        bool started;       // its first block has been met: a later one is not read
+        size_t open;        // its wants still looked for; none once its first block is over
     };
     SmallArray<Want> wants(count);
     SmallArray<Group> groups(count);
@@ -310,7 +309,7 @@ void LookupAll(std::string_view content, size_t count, NameAt&& nameAt, Found&& 
                !(groups[g].signature == signature && SameName(groups[g].section, section)))
             ++g;
         if (g == groupCount) {
-            groups[g] = Group{section, signature, 0, 0, 0, false};
+            groups[g] = Group{section, signature, 0, 0, 0};
             ++groupCount;
         }
         groupOf[i] = g;
@@ -350,6 +349,7 @@ void LookupAll(std::string_view content, size_t count, NameAt&& nameAt, Found&& 
                 const std::string_view name = TrimView(std::string_view(
                     p + 1, static_cast<size_t>(static_cast<const char*>(close) - (p + 1))));
                 if (current) {
+                    // The first block of its section is over: a later one is not read.
                     open -= current->open;
                     current->open = 0;
                 }
@@ -358,10 +358,7 @@ void LookupAll(std::string_view content, size_t count, NameAt&& nameAt, Found&& 
                 for (size_t g = 0; g < groupCount; ++g) {
                     Group& group = groups[g];
                     if (group.signature != signature || !SameName(group.section, name)) continue;
-                    if (!group.started) {
-                        group.started = true;
-                        current = &group;
-                    }
+                    current = &group;
                     break;
                 }
                 nextLine(lineEnd);
