@@ -67,6 +67,11 @@ struct Paired {
     }
 };
 
+// The number of pairs a benchmark takes: its first argument, 15 without one.
+inline int PairsArgument(int argc, char** argv) {
+    return argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+}
+
 inline void PrintHeader(const char* valueUnit, const char* floorName) {
     std::printf("%-52s %5s %12s %12s   %-22s\n", "figure", "pairs", valueUnit, floorName,
                 "ratio min / median / max");

@@ -5,20 +5,15 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
+
+#include "BareWindow.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QMainWindow window;
-    window.setWindowTitle(QString::fromUtf8("Запуск 1С в пакетном режиме"));
-    auto* tabs = new QTabWidget(&window);
-    for (const char* caption :
-         {"Запуск", "Настройка Запуска", "Настройка prm-файлов", "Настройка Программы"})
-        tabs->addTab(new QWidget(tabs), QString::fromUtf8(caption));
-    window.setCentralWidget(tabs);
-    window.resize(630, 470);
+    bench::BuildBareWindow(window);
     QTimer first;
     first.setSingleShot(true);
     first.setInterval(100);

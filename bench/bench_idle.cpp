@@ -47,7 +47,7 @@ std::string MakeIdleFolder(const path& root, const path& program, const std::str
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int pairs = bench::PairsArgument(argc, argv);
     const double seconds = argc > 2 ? std::max(1.0, std::atof(argv[2])) : 20;
     const int atOnce = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     const path program = argc > 4 ? path(argv[4]) : bench::BuiltProgram();

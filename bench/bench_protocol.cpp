@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int appArgc = 1;
     QApplication app(appArgc, argv);
-    const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int pairs = bench::PairsArgument(argc, argv);
     bench::TempDir temp("kelv-bench-protocol");
     const std::string dir = temp.path().string() + "/";
     const std::string floorFile = dir + "floor.txt";

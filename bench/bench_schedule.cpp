@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int appArgc = 1;
     QApplication app(appArgc, argv);
-    const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int pairs = bench::PairsArgument(argc, argv);
     FixedClock clock;
     kelv::InstallClock(&clock);
     SilentDialogs dialogs;

@@ -81,7 +81,7 @@ void ResetProgramFolder(const Setup& setup) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int pairs = bench::PairsArgument(argc, argv);
     const path program = argc > 2 ? path(argv[2]) : bench::BuiltProgram();
     const path bare = bench::BenchProgram("bare_window");
     bench::TempDir root("kelv-bench-startup");

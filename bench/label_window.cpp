@@ -7,22 +7,17 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
-#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
+
+#include "BareWindow.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QMainWindow window;
-    window.setWindowTitle(QString::fromUtf8("Запуск 1С в пакетном режиме"));
-    auto* tabs = new QTabWidget(&window);
-    for (const char* caption :
-         {"Запуск", "Настройка Запуска", "Настройка prm-файлов", "Настройка Программы"})
-        tabs->addTab(new QWidget(tabs), QString::fromUtf8(caption));
-    window.setCentralWidget(tabs);
+    bench::BuildBareWindow(window);
     auto* label = new QLabel(QStringLiteral("..."), &window);
     window.statusBar()->addWidget(label);
-    window.resize(630, 470);
     QTimer tick;
     tick.setInterval(1000);
     QObject::connect(&tick, &QTimer::timeout, [&] {

@@ -18,9 +18,6 @@ struct ProcessControl {
     std::function<bool(int64_t, int)> signalGroup = SignalProcessGroup;
 };
 
-// Seconds of the one clock's moment, for durations and limits.
-int64_t SecondsOfMoment(const Moment& moment);
-
 // A SIGTERM to a whole group that is followed, `kKillAfterSeconds` later, by SIGKILL.
 inline constexpr int64_t kKillAfterSeconds = 10;
 

@@ -13,20 +13,6 @@ constexpr size_t kFieldCount = 9;
 // A history larger than this is read from its end: the readers want the recent runs.
 constexpr size_t kReadLimit = size_t{64} << 20;
 
-long DaysFromCivil(long y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long>(doe) - 719468;
-}
-
-int64_t SecondsOf(const Moment& m) {
-    return int64_t(DaysFromCivil(m.year, m.month, m.day)) * 86400 + m.hour * 3600 + m.minute * 60 +
-           m.second;
-}
-
 bool NeedsQuotes(std::string_view field) {
     return field.find_first_of(",\"\r\n") != std::string_view::npos;
 }
@@ -184,7 +170,7 @@ int64_t RunDurationSeconds(const RunRecord& record) {
     if (!ParseHistoryTime(record.started, started) || !ParseHistoryTime(record.ended, ended)) {
         return -1;
     }
-    const int64_t seconds = SecondsOf(ended) - SecondsOf(started);
+    const int64_t seconds = SecondsOfMoment(ended) - SecondsOfMoment(started);
     return seconds < 0 ? -1 : seconds;
 }
 

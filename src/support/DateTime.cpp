@@ -80,6 +80,11 @@ int DayOfWeekMonday(const Moment& moment) {
     return static_cast<int>(fromMonday) + 1;
 }
 
+int64_t SecondsOfMoment(const Moment& moment) {
+    return int64_t(DaysFromCivil(moment.year, moment.month, moment.day)) * 86400 +
+           moment.hour * 3600 + moment.minute * 60 + moment.second;
+}
+
 bool ReadIntegerText(std::string_view text, int32_t& value) {
     size_t i = 0;
     const size_t n = text.size();

@@ -23,6 +23,8 @@ int32_t DateKey(uint16_t year, uint16_t month, uint16_t day);
 int DaysInMonthOf(uint16_t year, uint16_t month);
 // 1 for Monday to 7 for Sunday.
 int DayOfWeekMonday(const Moment& moment);
+// Seconds since 1970-01-01 00:00:00 of the moment as a local time, for durations and limits.
+int64_t SecondsOfMoment(const Moment& moment);
 
 // The integer text rule: leading blanks, then [+-]digits or $/x/X/0x/0X and hex digits,
 // nothing after; must fit a signed 32-bit integer.

@@ -31,22 +31,6 @@ std::string Utf8(const QString& text) {
     return text.toStdString();
 }
 
-// A profile due at 09:00 on Mondays whose comment alone is far wider than any screen.
-void WriteLongTask(ProgramFixture& p) {
-    std::filesystem::create_directories(p.folder / "TASK");
-    std::filesystem::create_directories(p.folder / "PRM");
-    WriteFile(p.folder / "PRM/long.prm",
-              "[GENERAL]\r\nOutput=\"" + (p.folder / "ZIP/r.log") + "\"\r\nUnloadData=0\r\n");
-    std::string comment;
-    for (int i = 0; i < 40; ++i) comment += "Очень длинный комментарий к задаче ";
-    WriteFile(
-        p.folder / "TASK/long.ini",
-        Ru("[COMMON]\r\nComment=" + comment + "\r\nPRM-file=\"" + (p.folder / "PRM/long.prm") +
-           "\"\r\nActive=1\r\nControlMode=0\r\n[TIME-EXEC]\r\nTime1=09:00\r\n"));
-    WriteFile(p.folder / "Kelvadrun.ini",
-              "[1C]\r\n1C-exe=/bin/true\r\n[COOMON]\r\nModeExecThis=2\r\n");
-}
-
 // Every visible widget of `page` that is smaller than it asks to be or that lies outside the
 // window, by name; the insides of scrolled areas are left out (they scroll).
 std::vector<std::string> SqueezedOrOutside(QWidget& window, QWidget& page) {
@@ -86,7 +70,7 @@ std::vector<std::string> SqueezedOrOutside(QWidget& window, QWidget& page) {
 
 TEST(WindowSize, EveryPageFitsTheNormalSize) {
     ProgramFixture p;
-    WriteLongTask(p);
+    WriteLongTask(p, 2);
     TForm1& w = p.start();
     w.showNormal();
     QApplication::processEvents();
@@ -115,7 +99,7 @@ TEST(WindowSize, EveryPageFitsTheNormalSize) {
 
 TEST(WindowSize, ALongTaskLineLeavesTheWindowsSizeAlone) {
     ProgramFixture p;
-    WriteLongTask(p);
+    WriteLongTask(p, 2);
     TForm1& w = p.start();
     w.showNormal();
     QApplication::processEvents();

@@ -71,19 +71,7 @@ class DesktopWindow : public ::testing::Test {
         program.emplace();
         ProgramFixture& p = *program;
         p.clock.set("31.03.2003 09:59:00");
-        std::filesystem::create_directories(p.folder / "TASK");
-        std::filesystem::create_directories(p.folder / "PRM");
-        WriteFile(p.folder / "PRM/long.prm",
-                  "[GENERAL]\r\nOutput=\"" + (p.folder / "ZIP/r.log") + "\"\r\nUnloadData=0\r\n");
-        std::string comment;
-        for (int i = 0; i < 40; ++i) comment += "Очень длинный комментарий к задаче ";
-        WriteFile(
-            p.folder / "TASK/long.ini",
-            Ru("[COMMON]\r\nComment=" + comment + "\r\nPRM-file=\"" + (p.folder / "PRM/long.prm") +
-               "\"\r\nActive=1\r\nControlMode=0\r\n[TIME-EXEC]\r\nTime1=09:00\r\n"));
-        WriteFile(p.folder / "Kelvadrun.ini",
-                  "[1C]\r\n1C-exe=/bin/true\r\n[COOMON]\r\nModeExecThis=" +
-                      std::to_string(modeExecThis) + "\r\n");
+        WriteLongTask(p, modeExecThis);
         return p.start();
     }
 

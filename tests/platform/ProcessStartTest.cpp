@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -16,10 +15,12 @@
 
 #include "../support/ScratchFolder.h"
 #include "platform/ChildProcess.h"
+#include "testsupport/ProcessGone.h"
 
 namespace kelv {
 namespace {
 
+using test::ProcessGone;
 using test::ReadBytes;
 using test::ScratchFolder;
 
@@ -236,11 +237,12 @@ TEST(SignalProcessGroup, StopsTheProgramAndItsChildren) {
     EXPECT_TRUE(SignalProcessGroup(r.processId, 0));
     EXPECT_TRUE(SignalProcessGroup(r.processId, SIGKILL));
     ASSERT_TRUE(ReapWithin(r.processId, std::chrono::seconds(30)));
-    // The grandchild went with the group (it is init's child now; gone once it has died).
-    while (kill(grandchild, 0) == 0 && std::chrono::steady_clock::now() < end)
+    // The grandchild went with the group (it is the system's child now: gone, or a zombie
+    // until the system reaps it).
+    while (!ProcessGone(grandchild) && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_NE(kill(grandchild, 0), 0);
-    EXPECT_FALSE(SignalProcessGroup(r.processId, 0));
+    EXPECT_TRUE(ProcessGone(grandchild));
+    kill(grandchild, SIGKILL);  // left behind only when the group signal failed
 }
 
 TEST(ReapLater, HandedOverChildrenAreReapedByTheTicks) {

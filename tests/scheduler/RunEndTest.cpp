@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -24,6 +23,7 @@
 #include "scheduler/RunHistory.h"
 #include "scheduler/SchedulerFixtures.h"
 #include "scheduler/ui/LaunchPage.h"
+#include "testsupport/ProcessGone.h"
 #include "testsupport/ProgramWindow.h"
 #include "testsupport/Widgets.h"
 
@@ -43,21 +43,15 @@ bool HasZombieChild() {
     return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
 }
 
-// Gone, or a zombie nobody has reaped yet (a process left to the system).
-bool ProcessGone(long pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text)) return true;
-    const size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
-}
-
 class RunEndTest : public ::testing::Test {
   protected:
     void TearDown() override {
         for (const char* name : {"FAKE1C_WRITE_NOTHING", "FAKE1C_HANG", "FAKE1C_IGNORE_TERM",
                                  "FAKE1C_CHILD_PID_FILE", "FAKE1C_EXIT_CODE"})
             unsetenv(name);
+        // A child the stand-in left behind would hold the test's output open: it goes too,
+        // also when the test failed before the time limit stopped it.
+        if (lingering > 0) kill(static_cast<pid_t>(lingering), SIGKILL);
         if (p.window) {
             for (int64_t pid : p.window->launchPage().Runs().ProcessIds()) {
                 SignalProcessGroup(pid, SIGKILL);
@@ -126,6 +120,7 @@ class RunEndTest : public ::testing::Test {
     ProgramFixture p;
     std::string configurator = STANDIN_BIN;
     std::string notice;
+    long lingering = 0;
 };
 
 TEST_F(RunEndTest, AnArchiveNeverWrittenEndsTheWaitAfterTheGraceAndTheNextTaskRuns) {
@@ -180,6 +175,7 @@ TEST_F(RunEndTest, ARunThatHangsIsStoppedWithItsChildAndTheNextTaskRuns) {
     ASSERT_TRUE(Page().IsWaiting());
     ASSERT_TRUE(TickUntil([&] { return !ReadFile(pidFile).empty(); }));
     const long child = std::stol(ReadFile(pidFile));
+    lingering = child;
     ASSERT_EQ(Page().Runs().ProcessIds().size(), 1u);
     const long run = static_cast<long>(Page().Runs().ProcessIds()[0]);
 

@@ -52,6 +52,19 @@ TEST(DayOfWeekMonday, NumbersFromMonday) {
     EXPECT_EQ(DayOfWeekMonday(Date(1900, 1, 1)), 1);
 }
 
+TEST(SecondsOfMoment, CountsFromTheStartOf1970) {
+    EXPECT_EQ(SecondsOfMoment(Date(1970, 1, 1)), 0);
+    EXPECT_EQ(SecondsOfMoment(Date(2000, 3, 1)) - SecondsOfMoment(Date(2000, 2, 28)), 2 * 86400);
+    EXPECT_EQ(SecondsOfMoment(Date(2003, 3, 1)) - SecondsOfMoment(Date(2003, 2, 28)), 86400);
+    Moment late = Date(2003, 12, 31);
+    late.hour = 23;
+    late.minute = 59;
+    late.second = 59;
+    EXPECT_EQ(SecondsOfMoment(late), 1072915199);
+    late.millisecond = 999;
+    EXPECT_EQ(SecondsOfMoment(late), 1072915199);
+}
+
 TEST(ReadIntegerText, FollowsTheIntegerTextRule) {
     struct Case {
         const char* text;

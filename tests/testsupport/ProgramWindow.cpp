@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/ErrorReport.h"
 #include "platform/Clock.h"
@@ -81,6 +82,21 @@ std::vector<std::string> ProgramFixture::protocolFileLines() const {
         start = end + 2;
     }
     return out;
+}
+
+void WriteLongTask(const ProgramFixture& p, int modeExecThis) {
+    std::filesystem::create_directories(p.folder / "TASK");
+    std::filesystem::create_directories(p.folder / "PRM");
+    WriteFile(p.folder / "PRM/long.prm",
+              "[GENERAL]\r\nOutput=\"" + (p.folder / "ZIP/r.log") + "\"\r\nUnloadData=0\r\n");
+    std::string comment;
+    for (int i = 0; i < 40; ++i) comment += "Очень длинный комментарий к задаче ";
+    WriteFile(
+        p.folder / "TASK/long.ini",
+        Ru("[COMMON]\r\nComment=" + comment + "\r\nPRM-file=\"" + (p.folder / "PRM/long.prm") +
+           "\"\r\nActive=1\r\nControlMode=0\r\n[TIME-EXEC]\r\nTime1=09:00\r\n"));
+    WriteFile(p.folder / "Kelvadrun.ini", "[1C]\r\n1C-exe=/bin/true\r\n[COOMON]\r\nModeExecThis=" +
+                                              std::to_string(modeExecThis) + "\r\n");
 }
 
 }  // namespace kelv::test

@@ -59,4 +59,8 @@ struct ProgramFixture {
     std::string settingsFilePath() const { return folder / "Kelvadrun.ini"; }
 };
 
+// A task due at 09:00 on Mondays whose comment alone is far wider than any screen, and settings
+// with the window state `modeExecThis`, written into the fixture's program folder.
+void WriteLongTask(const ProgramFixture& p, int modeExecThis);
+
 }  // namespace kelv::test

@@ -30,33 +30,17 @@
 #include <thread>
 #include <vector>
 
+#include "StandinCommon.h"
 #include "support/Cp1251.h"
 #include "support/Ini.h"
 #include "support/Text.h"
 
 namespace {
 
-long EnvNumber(const char* name, long fallback) {
-    const char* text = std::getenv(name);
-    if (!text || !*text) return fallback;
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    return (end && *end == '\0' && value >= 0) ? value : fallback;
-}
+using standin::EnvNumber;
 
 void SleepMs(long ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-bool AppendBytes(const std::string& utf8Path, const std::string& bytes, const char* mode) {
-    std::FILE* file = std::fopen(utf8Path.c_str(), mode);
-    if (!file) {
-        std::fprintf(stderr, "fake1cv7s: cannot write %s\n", utf8Path.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
 }
 
 [[noreturn]] void HangForever() {
@@ -69,7 +53,7 @@ void StartLingeringChild() {
     if (!pidFile || !*pidFile) return;
     const pid_t child = fork();
     if (child == 0) HangForever();
-    if (child > 0) AppendBytes(pidFile, std::to_string(child) + "\n", "wb");
+    if (child > 0) standin::WriteBytes(pidFile, std::to_string(child) + "\n", false);
 }
 
 // The end of the run as the settings ask: the exit code, or no end at all.
@@ -84,7 +68,7 @@ void RecordArguments(const std::vector<std::string>& args) {
     std::string text;
     for (const auto& arg : args) text += arg + "\n";
     text += "\n";
-    AppendBytes(record, text, "ab");
+    standin::WriteBytes(record, text, true);
 }
 
 // A file-name value of the batch file: blanks and double quotes stripped at both ends.
@@ -96,14 +80,6 @@ std::string FileNameValue(const std::string& prm, const char* section, const cha
 
 bool Flag(const std::string& prm, const char* section, const char* key) {
     return kelv::TextToBool(kelv::IniReadStr(prm, section, key, "0"), false);
-}
-
-std::string ArchiveBytes(const char* kind, long size) {
-    std::string bytes = std::string("fake1cv7s ") + kind + " archive\n";
-    while (static_cast<long>(bytes.size()) < size)
-        bytes += static_cast<char>('a' + bytes.size() % 26);
-    bytes.resize(static_cast<size_t>(size));
-    return bytes;
 }
 
 }  // namespace
@@ -138,21 +114,23 @@ int main(int argc, char** argv) {
     if (Flag(prm, "GENERAL", "UnloadData")) {
         const std::string path = FileNameValue(prm, "UnloadData", "UnloadToFile");
         if (!path.empty())
-            archives.emplace_back(kelv::Cp1251ToUtf8(path), ArchiveBytes("unload", size));
+            archives.emplace_back(kelv::Cp1251ToUtf8(path),
+                                  standin::ArchiveBytes("fake1cv7s unload archive\n", size));
     }
     if (Flag(prm, "GENERAL", "SaveData")) {
         const std::string path = FileNameValue(prm, "SaveData", "SaveToFile");
         if (!path.empty())
-            archives.emplace_back(kelv::Cp1251ToUtf8(path), ArchiveBytes("copy", size));
+            archives.emplace_back(kelv::Cp1251ToUtf8(path),
+                                  standin::ArchiveBytes("fake1cv7s copy archive\n", size));
     }
 
     bool ok = true;
     const long growMs = EnvNumber("FAKE1C_GROW_MS", 0);
     if (growMs > 0) {
-        for (const auto& [path, bytes] : archives) ok = AppendBytes(path, "", "wb") && ok;
+        for (const auto& [path, bytes] : archives) ok = standin::WriteBytes(path, "", false) && ok;
         SleepMs(growMs);
     }
-    for (const auto& [path, bytes] : archives) ok = AppendBytes(path, bytes, "wb") && ok;
+    for (const auto& [path, bytes] : archives) ok = standin::WriteBytes(path, bytes, false) && ok;
 
     if (!report.empty()) {
         std::string text = "fake1cv7s batch run\r\n";
@@ -163,7 +141,7 @@ int main(int argc, char** argv) {
             text += "Written: " + kelv::Utf8ToCp1251(path) + " (" + std::to_string(bytes.size()) +
                     " bytes)\r\n";
         text += ok ? "Done.\r\n" : "Failed.\r\n";
-        ok = AppendBytes(kelv::Cp1251ToUtf8(report), text, "wb") && ok;
+        ok = standin::WriteBytes(kelv::Cp1251ToUtf8(report), text, false) && ok;
     }
     return EndRun(ok ? exitCode : 2);
 }

@@ -20,27 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "../StandinCommon.h"
+
 namespace {
 
-long EnvNumber(const char* name, long fallback) {
-    const char* text = std::getenv(name);
-    if (!text || !*text) return fallback;
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    return (end && *end == '\0' && value >= 0) ? value : fallback;
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& bytes, bool append) {
-    HANDLE file =
-        CreateFileA(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ,
-                    nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const BOOL ok =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
-}
+using standin::EnvNumber;
+using standin::WriteBytes;
 
 struct Value {
     const char* section;
@@ -73,14 +58,6 @@ const std::string& ValueOf(const std::vector<Value>& values, const char* section
     return none;
 }
 
-std::string ArchiveBytes(const char* kind, long size) {
-    std::string bytes = std::string("fake1cv7s.exe ") + kind + " archive\r\n";
-    while (static_cast<long>(bytes.size()) < size)
-        bytes += static_cast<char>('a' + bytes.size() % 26);
-    bytes.resize(static_cast<size_t>(size));
-    return bytes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,7 +81,7 @@ int main(int argc, char** argv) {
         for (const Value& v : values)
             text += std::string(v.section) + "." + v.key + "=" + v.text + "\r\n";
         text += "\r\n";
-        WriteWholeFile(record, text, true);
+        WriteBytes(record, text, true);
     }
     if (values.empty()) return exitCode;
 
@@ -115,7 +92,11 @@ int main(int argc, char** argv) {
                             const char* kind) {
         const std::string& path = ValueOf(values, section, key);
         if (ValueOf(values, "GENERAL", flagKey) != "1" || path.empty()) return;
-        ok = WriteWholeFile(path, ArchiveBytes(kind, size), false) && ok;
+        ok = WriteBytes(
+                 path,
+                 standin::ArchiveBytes(std::string("fake1cv7s.exe ") + kind + " archive\r\n", size),
+                 false) &&
+             ok;
         written += "Written: " + path + "\r\n";
     };
     writeArchive("UnloadData", "UnloadData", "UnloadToFile", "unload");
@@ -124,7 +105,7 @@ int main(int argc, char** argv) {
     if (!report.empty()) {
         const std::string text = "fake1cv7s.exe batch run\r\nBatch file: " + prm + "\r\n" +
                                  written + (ok ? "Done.\r\n" : "Failed.\r\n");
-        ok = WriteWholeFile(report, text, false) && ok;
+        ok = WriteBytes(report, text, false) && ok;
     }
     return ok ? exitCode : 2;
 }
