@@ -61,13 +61,15 @@ bool ReferenceLookup(std::string_view content, std::string_view section, std::st
         std::string_view t = trim(line);
         if (t.empty()) continue;
         if (t[0] == '[') {
-            size_t close = line.find(']', line.find('['));
-            std::string_view rest = line.substr(line.find('[') + 1);
-            in = same(
-                trim(close == std::string_view::npos ? rest
-                                                     : rest.substr(0, close - line.find('[') - 1)),
-                trim(section));
-            continue;
+            const size_t open = line.find('[');
+            const size_t close = line.find(']', open);
+            if (close != std::string_view::npos) {
+                // Only the first block of a section is read.
+                if (in) return false;
+                in = same(trim(line.substr(open + 1, close - open - 1)), trim(section));
+                continue;
+            }
+            // No "]": an ordinary line of the section it stands in.
         }
         size_t eq = line.find('=');
         if (!in || eq == std::string_view::npos) continue;

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "support/DateTime.h"
 #include "support/FileError.h"
 #include "support/Files.h"
@@ -60,6 +64,7 @@ std::string_view TrimView(std::string_view s) {
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return true;  // as spelt
     for (size_t i = 0; i < a.size(); ++i) {
         if (kFold[static_cast<unsigned char>(a[i])] != kFold[static_cast<unsigned char>(b[i])]) {
             return false;
@@ -68,8 +73,20 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The first CR or LF at or after p, or end; eight bytes at a time.
+// The first CR or LF at or after p, or end; sixteen bytes at a time where SSE2 is there,
+// eight elsewhere.
 const char* FindBreak(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr16 = _mm_set1_epi8('\r');
+    const __m128i lf16 = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, cr16), _mm_cmpeq_epi8(bytes, lf16)));
+        if (hits != 0) return p + __builtin_ctz(static_cast<unsigned>(hits));
+        p += 16;
+    }
+#endif
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kHighs = 0x8080808080808080ull;
     while (end - p >= 8) {
@@ -212,8 +229,51 @@ bool IsKeyName(std::string_view key) {
     return true;
 }
 
-// The names looked for at once, and the names per call that stay on the stack.
+// The names looked for at once that stay on the stack.
 constexpr size_t kWantsOnStack = 16;
+
+// Length, first and last letter of a name, folded: names that differ in it (Time1 ... Time7)
+// are told apart by one comparison before they are compared whole.
+uint64_t Signature(std::string_view name) {
+    if (name.empty()) return 0;
+    return (uint64_t{name.size()} << 16) |
+           (uint64_t{kFold[static_cast<unsigned char>(name.front())]} << 8) |
+           kFold[static_cast<unsigned char>(name.back())];
+}
+
+// Storage for `count` items, on the stack when they are few.
+template <typename T>
+class SmallArray {
+  public:
+    explicit SmallArray(size_t count) {
+        if (count > kWantsOnStack) {
+            heap_.reset(new T[count]);
+            items_ = heap_.get();
+        }
+    }
+    T& operator[](size_t i) { return items_[i]; }
+
+  private:
+    T onStack_[kWantsOnStack];
+    std::unique_ptr<T[]> heap_;
+    T* items_ = onStack_;
+};
+
+// The next "[" at or after p that starts a line (only blanks and tabs before it on its
+// line), or end: every section line starts so, so the lines between mean nothing to a reader
+// that waits for the next section. first is where the first line starts.
+const char* NextSectionStart(const char* p, const char* first, const char* end) {
+    while (p < end) {
+        const void* found = std::memchr(p, '[', static_cast<size_t>(end - p));
+        if (!found) return end;
+        const char* const open = static_cast<const char*>(found);
+        const char* q = open;
+        while (q > first && IsSpace(q[-1])) --q;
+        if (q == first || q[-1] == '\r' || q[-1] == '\n') return open;
+        p = open + 1;
+    }
+    return end;
+}
 
 // Reports every name found: found(i, value) once for each name i of nameAt(0 ... count - 1)
 // that IniLookup finds, with the value IniLookup gives, viewed within content. One pass over
@@ -221,102 +281,118 @@ constexpr size_t kWantsOnStack = 16;
 // "=", which is what IniLookup's comparison in place amounts to.
 template <typename NameAt, typename Found>
 void LookupAll(std::string_view content, size_t count, NameAt&& nameAt, Found&& found) {
-    // Per name: its trimmed section and key, whether the current block is in its section,
-    // and whether it is still looked for. Set field by field: nothing is cleared in vain.
+    // The names are grouped by section, so that a section line is compared once per section
+    // and a key line only with the keys of the block it stands in.
     struct Want {
-        std::string_view section, key;
-        bool inSection, open;
+        std::string_view key;
+        uint64_t signature;
+        size_t slot;  // its index in nameAt
+        bool open;    // still looked for
     };
-    Want onStack[kWantsOnStack];
-    std::unique_ptr<Want[]> onHeap;
-    Want* wants = onStack;
-    if (count > kWantsOnStack) {
-        onHeap.reset(new Want[count]);
-        wants = onHeap.get();
-    }
+    struct Group {
+        std::string_view section;
+        uint64_t signature;
+        size_t begin, end;  // its wants, in wants[begin, end)
+        size_t open;        // its wants still looked for; none once its first block is over
+    };
+    SmallArray<Want> wants(count);
+    SmallArray<Group> groups(count);
+    SmallArray<size_t> groupOf(count);
+    size_t groupCount = 0;
     size_t open = 0;
     for (size_t i = 0; i < count; ++i) {
         const IniName name = nameAt(i);
-        wants[i].section = TrimView(name.section);
-        wants[i].key = TrimView(name.key);
-        wants[i].inSection = false;
-        wants[i].open = IsKeyName(wants[i].key);
-        if (wants[i].open) ++open;
+        const std::string_view section = TrimView(name.section);
+        const uint64_t signature = Signature(section);
+        size_t g = 0;
+        while (g < groupCount &&
+               !(groups[g].signature == signature && SameName(groups[g].section, section)))
+            ++g;
+        if (g == groupCount) {
+            groups[g] = Group{section, signature, 0, 0, 0};
+            ++groupCount;
+        }
+        groupOf[i] = g;
+        ++groups[g].end;  // a count for now
+    }
+    for (size_t g = 0, at = 0; g < groupCount; ++g) {
+        groups[g].begin = at;
+        at += groups[g].end;
+        groups[g].end = groups[g].begin;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Group& group = groups[groupOf[i]];
+        const std::string_view key = TrimView(nameAt(i).key);
+        const bool valid = IsKeyName(key);
+        wants[group.end++] = Want{key, Signature(key), i, valid};
+        if (valid) {
+            ++group.open;
+            ++open;
+        }
     }
 
     const char* p = content.data();
     const char* const end = p + content.size();
     if (content.size() >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
-    auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
-    auto skipBreak = [&] {
+    const char* const first = p;
+    auto nextLine = [&](const char* lineEnd) {
+        p = lineEnd;
         if (p < end && *p++ == '\r' && p < end && *p == '\n') ++p;
     };
-    size_t inSection = 0;  // names still looked for whose section the current block is
+    Group* current = nullptr;  // the group whose first block the line stands in
     while (p < end && open > 0) {
         while (p < end && IsSpace(*p)) ++p;
-        if (p == end) break;
-        if (isBreak(*p)) {
-            skipBreak();
-            continue;
-        }
-        if (*p == '[') {
-            const char* lineStart = p;
-            const char* nameStart = ++p;
-            while (p < end && *p != ']' && !isBreak(*p)) ++p;
-            if (p < end && *p == ']') {
-                const std::string_view name =
-                    TrimView(std::string_view(nameStart, static_cast<size_t>(p - nameStart)));
-                inSection = 0;
-                for (size_t i = 0; i < count; ++i) {
-                    Want& want = wants[i];
-                    if (want.inSection) {
-                        // The first block of its section is over: a later one is not read.
-                        want.open = false;
-                        --open;
-                    }
-                    want.inSection = want.open && SameName(name, want.section);
-                    if (want.inSection) ++inSection;
+        const char* const lineEnd = FindBreak(p, end);
+        if (p < lineEnd && *p == '[') {
+            const void* close = std::memchr(p + 1, ']', static_cast<size_t>(lineEnd - p - 1));
+            if (close) {
+                const std::string_view name = TrimView(std::string_view(
+                    p + 1, static_cast<size_t>(static_cast<const char*>(close) - (p + 1))));
+                if (current) {
+                    // The first block of its section is over: a later one is not read.
+                    open -= current->open;
+                    current->open = 0;
                 }
-                p = FindBreak(p, end);
-                skipBreak();
+                current = nullptr;
+                const uint64_t signature = Signature(name);
+                for (size_t g = 0; g < groupCount; ++g) {
+                    Group& group = groups[g];
+                    if (group.signature != signature || !SameName(group.section, name)) continue;
+                    current = &group;
+                    break;
+                }
+                nextLine(lineEnd);
                 continue;
             }
-            p = lineStart;  // no "]": an ordinary line
+            // No "]": an ordinary line.
         }
-        if (inSection == 0) {
-            p = FindBreak(p, end);
-            skipBreak();
+        if (!current || current->open == 0) {
+            // Nothing to look for before the next section line.
+            p = NextSectionStart(lineEnd, first, end);
             continue;
         }
         // The name runs to the first "=" of the line; a line without one means nothing.
-        const char* nameStart = p;
-        while (p < end && *p != '=' && !isBreak(*p)) ++p;
-        if (p == end || *p != '=') {
-            skipBreak();
+        const void* equals = std::memchr(p, '=', static_cast<size_t>(lineEnd - p));
+        if (!equals) {
+            nextLine(lineEnd);
             continue;
         }
+        const char* const valueStart = static_cast<const char*>(equals) + 1;
         const std::string_view key =
-            TrimView(std::string_view(nameStart, static_cast<size_t>(p - nameStart)));
-        const char* valueStart = ++p;
-        p = FindBreak(p, end);
-        // Names that differ in length or in their last letter (Time1 ... Time7) are passed
-        // over before they are compared whole.
-        const unsigned char last = key.empty() ? 0 : kFold[static_cast<unsigned char>(key.back())];
-        for (size_t i = 0; i < count; ++i) {
-            Want& want = wants[i];
-            if (!want.inSection || want.key.size() != key.size()) continue;
-            if (!key.empty() && kFold[static_cast<unsigned char>(want.key.back())] != last)
-                continue;
-            if (!SameName(key, want.key)) continue;
+            TrimView(std::string_view(p, static_cast<size_t>(valueStart - 1 - p)));
+        const uint64_t signature = Signature(key);
+        for (size_t w = current->begin; w < current->end; ++w) {
+            Want& want = wants[w];
+            if (!want.open || want.signature != signature || !SameName(key, want.key)) continue;
             std::string_view v = Unquote(
-                TrimView(std::string_view(valueStart, static_cast<size_t>(p - valueStart))));
+                TrimView(std::string_view(valueStart, static_cast<size_t>(lineEnd - valueStart))));
             if (v.size() > kMaxValue) v = v.substr(0, kMaxValue);
-            found(i, v);
-            want.inSection = want.open = false;
-            --inSection;
+            found(want.slot, v);
+            want.open = false;
+            --current->open;
             --open;
         }
-        skipBreak();
+        nextLine(lineEnd);
     }
 }
 

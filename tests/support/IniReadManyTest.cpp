@@ -34,6 +34,12 @@ std::vector<std::string> TrickyFiles() {
         std::string("[A]\0\r\nk=nul\0inside\r\n", 23),
         "[A]\n\n\n   \n\t\nk=after blanks",
         "[A]\r\n[B\r\nk=open header\r\n",
+        // A reader that jumps over a block to the next section line: "[" inside lines, a
+        // line with "[" but no "]", a section line after blanks, a lone CR before one.
+        "[D]\r\nv=a [A] inside\r\nw=[A]\r\nx[B]\r\n  \t[A]\r\nk=found\r\n",
+        "[A]\r\nk=1\r\nj=2\r\nm=3\r\nnul=4\r\n[B\r\nk=not b\r\n[B]x\r\nk=b\r\n",
+        "[B]\rk=b\r[A]k=no key\rk=a\r[A]\rj=later block\r",
+        "x[A]\r\nk=no\r\n\t[A]\r\nk=yes\r\n[D]\r\n[A]\r\nj=no\r\n",
     };
 }
 
@@ -45,8 +51,7 @@ std::vector<IniName> Names() {
             {"A", "k"},   {"[A", "k"}, {"A", "nul"}};
 }
 
-TEST(IniLookupAll, AgreesWithIniLookupOnTrickyFiles) {
-    const std::vector<IniName> names = Names();
+void ExpectAgreementWithIniLookup(const std::vector<IniName>& names) {
     for (const std::string& content : TrickyFiles()) {
         std::vector<std::optional<std::string_view>> values(names.size(), "stale");
         IniLookupAll(content, names, values);
@@ -61,6 +66,17 @@ TEST(IniLookupAll, AgreesWithIniLookupOnTrickyFiles) {
             }
         }
     }
+}
+
+TEST(IniLookupAll, AgreesWithIniLookupOnTrickyFiles) {
+    ExpectAgreementWithIniLookup(Names());
+}
+
+// With few names, most blocks hold nothing that is looked for and are passed over whole.
+TEST(IniLookupAll, AgreesWithIniLookupWhenPassingOverBlocks) {
+    ExpectAgreementWithIniLookup({{"A", "k"}, {"A", "j"}, {"B", "k"}});
+    ExpectAgreementWithIniLookup({{"A", "k"}});
+    ExpectAgreementWithIniLookup({{"B", "k"}, {"A", "k"}, {"A", "k"}});
 }
 
 TEST(IniLookupAll, TakesTheFirstKeyAndStopsAtNothingElse) {
