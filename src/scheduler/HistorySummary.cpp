@@ -9,11 +9,6 @@
 namespace kelv {
 namespace {
 
-std::string UpperName(std::string name) {
-    UpCaseRu(name);
-    return name;
-}
-
 // Positions of the records, newest first.
 std::vector<size_t> NewestFirstOrder(const std::vector<RunRecord>& records) {
     std::vector<size_t> order(records.size());
@@ -56,7 +51,7 @@ std::vector<HistoryTask> TasksInHistory(const std::vector<RunRecord>& records) {
         if (!known) tasks.push_back({std::move(name), records[i].comment});
     }
     std::stable_sort(tasks.begin(), tasks.end(), [](const HistoryTask& a, const HistoryTask& b) {
-        return UpperName(a.fileName) < UpperName(b.fileName);
+        return UpCasedRu(a.fileName) < UpCasedRu(b.fileName);
     });
     return tasks;
 }

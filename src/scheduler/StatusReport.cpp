@@ -50,22 +50,17 @@ const char* LevelWord(StatusLevel level) {
     return "UNKNOWN";
 }
 
-std::string UpperName(std::string name) {
-    UpCaseRu(name);
-    return name;
-}
-
 // The profile files of the TASK folder, as the profile list shows them: "*.ini", sorted by name
 // without regard to case.
 std::vector<std::string> ProfileNames(const std::string& taskFolder) {
     std::vector<std::string> names;
     for (const native::FolderEntry& entry : native::ListFolder(taskFolder)) {
-        const std::string upper = UpperName(entry.name);
+        const std::string upper = UpCasedRu(entry.name);
         if (!entry.folder && upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".INI") == 0)
             names.push_back(entry.name);
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return UpperName(a) < UpperName(b);
+        return UpCasedRu(a) < UpCasedRu(b);
     });
     return names;
 }

@@ -62,6 +62,11 @@ void UpCaseRu(std::string& text) {
     for (char& c : text) UpCaseCharRu(c);
 }
 
+std::string UpCasedRu(std::string text) {
+    UpCaseRu(text);
+    return text;
+}
+
 bool TextToBool(std::string_view text, bool defaultValue) {
     std::string copy = TrimmedCopy(text);
     if (copy.empty()) return defaultValue;

@@ -20,6 +20,7 @@ std::string TrimmedCopy(std::string_view text);
 // Latin a-z and Cyrillic а-я, ё to upper case; every other byte unchanged.
 void UpCaseCharRu(char& c);
 void UpCaseRu(std::string& text);
+std::string UpCasedRu(std::string text);
 
 // "Y", "YES", "Д", "ДА", "TRUE", "1" (any case, blanks around) are true; empty gives the
 // default; anything else is false.
