@@ -64,6 +64,12 @@ QLineEdit* NumberEdit(const char* name, int maximum, QWidget* parent) {
     return edit;
 }
 
+// The open dialog with `filter` on the file named in `edit`; the file chosen replaces it.
+void PickFileInto(Dialogs& dialogs, int filter, QLineEdit& edit) {
+    std::string name = TrimmedCopy(FromQt(edit.text()));
+    if (dialogs.OpenFile(filter, name)) edit.setText(ToQt(name));
+}
+
 // The number of a NumberEdit; an empty field gives `fallback`.
 int NumberOf(const QLineEdit& edit, int fallback) {
     bool ok = false;
@@ -232,18 +238,15 @@ void SettingsPage::Show(const ProgramSettingsValues& values) {
 }
 
 void SettingsPage::SpeedButton5Click() {
-    std::string name = TrimmedCopy(FromQt(edit1Cexe_->text()));
-    if (dialogs_.OpenFile(4, name)) edit1Cexe_->setText(ToQt(name));
+    PickFileInto(dialogs_, 4, *edit1Cexe_);
 }
 
 void SettingsPage::SpeedButton6Click() {
-    std::string name = TrimmedCopy(FromQt(editPrmTest_->text()));
-    if (dialogs_.OpenFile(5, name)) editPrmTest_->setText(ToQt(name));
+    PickFileInto(dialogs_, 5, *editPrmTest_);
 }
 
 void SettingsPage::SpeedButtonWineClick() {
-    std::string name = TrimmedCopy(FromQt(editWine_->text()));
-    if (dialogs_.OpenFile(kAllFilesFilter, name)) editWine_->setText(ToQt(name));
+    PickFileInto(dialogs_, kAllFilesFilter, *editWine_);
 }
 
 void SettingsPage::SpeedButtonWinePrefixClick() {
@@ -252,8 +255,7 @@ void SettingsPage::SpeedButtonWinePrefixClick() {
 }
 
 void SettingsPage::SpeedButtonOnFailureClick() {
-    std::string name = TrimmedCopy(FromQt(editOnFailure_->text()));
-    if (dialogs_.OpenFile(kAllFilesFilter, name)) editOnFailure_->setText(ToQt(name));
+    PickFileInto(dialogs_, kAllFilesFilter, *editOnFailure_);
 }
 
 void SettingsPage::Button1Click() {

@@ -82,13 +82,6 @@ std::string RefusalDetailLine(const InstanceRefusal& refusal) {
                                   : std::string(" (process id unknown)"));
 }
 
-std::string ProgramDirOf(const std::string& executablePath) {
-    std::string folder = executablePath;
-    const size_t slash = folder.rfind('/');
-    folder = slash == std::string::npos ? std::string("./") : folder.substr(0, slash + 1);
-    return Utf8ToCp1251(folder);
-}
-
 void ArmOrderlyClose() {
     if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         signalPipe[0] = signalPipe[1] = -1;  // the flag alone still tells

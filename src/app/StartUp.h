@@ -36,9 +36,6 @@ bool CheckFolderInstance(bool showMessages, const std::string& executableFileNam
 // (empty when nothing is known of the running copy).
 std::string RefusalDetailLine(const InstanceRefusal& refusal);
 
-// The folder of an executable path (UTF-8) as the program folder: Windows-1251, ending in "/".
-std::string ProgramDirOf(const std::string& executablePath);
-
 // The first call of the program: from here on SIGTERM and SIGINT are caught (and unblocked,
 // whatever the starter left), so that none ends the program by the signal. One that comes
 // before the event loop runs is kept for SignalCloser.

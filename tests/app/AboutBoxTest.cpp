@@ -10,9 +10,7 @@
 #include "app/JpegImage.h"
 #include "app/ProgramIconData.h"
 #include "app/QtDialogs.h"
-#include "app/StartUp.h"
 #include "scheduler/ui/LaunchPage.h"
-#include "support/Cp1251.h"
 #include "testsupport/ProgramWindow.h"
 #include "testsupport/Widgets.h"
 
@@ -82,11 +80,6 @@ TEST(OpenFileDialog, HasTheSevenNumberedFilters) {
         EXPECT_TRUE(filters[i].startsWith(QString::fromUtf8(descriptions[i]) + " (")) << i;
     EXPECT_EQ(filters[3].toStdString(), "1С*.exe (1[cC]*.[eE][xX][eE])");
     EXPECT_EQ(filters[6].toStdString(), "Все файлы (*)");
-}
-
-TEST(ProgramDir, IsTheExecutablesFolderInWindows1251) {
-    EXPECT_EQ(ProgramDirOf("/opt/kelvadrun/kelvadrun"), "/opt/kelvadrun/");
-    EXPECT_EQ(ProgramDirOf("/home/u/Программы/kelvadrun"), Ru("/home/u/Программы/"));
 }
 
 }  // namespace
