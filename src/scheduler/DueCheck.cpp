@@ -41,7 +41,7 @@ bool TrimmedIsDue(std::string_view time, std::string_view dateLastExec, const Du
     return at.nowKey >= LaunchTimeKey(time) && LastLaunchKey(dateLastExec) != at.todayKey;
 }
 
-bool ProfileIsDueAt(const std::string& profilePath, const DueMoment& at, bool* tooLarge) {
+bool ProfileIsDueAt(const std::string& profilePath, const DueMoment& at, bool& tooLarge) {
     // The two values the rule needs, at one reading of the file, trimmed as they are read.
     const IniRead reads[] = {
         {profile::kTimeExec, *at.timeKey, ""},
@@ -50,7 +50,7 @@ bool ProfileIsDueAt(const std::string& profilePath, const DueMoment& at, bool* t
     std::string values[2];
     IniFileState state = IniFileState::Missing;
     IniReadStrs(profilePath, reads, values, &state);
-    if (tooLarge) *tooLarge = state == IniFileState::TooLarge;
+    tooLarge = state == IniFileState::TooLarge;
     return TrimmedIsDue(values[0], values[1], at);
 }
 
@@ -60,17 +60,13 @@ bool IsDue(std::string_view timeText, std::string_view dateLastExec, const Momen
     return TrimmedIsDue(TrimmedCopy(timeText), TrimmedCopy(dateLastExec), DueMomentOf(now));
 }
 
-bool ProfileIsDue(const std::string& profilePath, const Moment& now, bool* tooLarge) {
-    return ProfileIsDueAt(profilePath, DueMomentOf(now), tooLarge);
-}
-
 std::optional<std::size_t> FindDueTask(const std::vector<std::string>& profilePaths,
                                        const Moment& now, std::size_t from,
                                        std::vector<std::string>* damaged) {
     const DueMoment at = DueMomentOf(now);
     for (std::size_t i = from; i < profilePaths.size(); ++i) {
         bool tooLarge = false;
-        if (ProfileIsDueAt(profilePaths[i], at, &tooLarge)) return i;
+        if (ProfileIsDueAt(profilePaths[i], at, tooLarge)) return i;
         if (tooLarge && damaged) damaged->push_back(profilePaths[i]);
     }
     return std::nullopt;

@@ -22,9 +22,6 @@ int32_t LastLaunchKey(std::string_view dateText);
 
 // The rule itself, on the two stored values of today's weekday.
 bool IsDue(std::string_view timeText, std::string_view dateLastExec, const Moment& now);
-// The rule on the profile file: its time for today's weekday and its DateLastExec. A profile
-// too large to be one is never due; *tooLarge tells it when given.
-bool ProfileIsDue(const std::string& profilePath, const Moment& now, bool* tooLarge = nullptr);
 
 // Index of the first due profile at or after `from`, or nothing. Profiles passed over as too
 // large are added to `damaged` when given.

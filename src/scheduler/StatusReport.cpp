@@ -113,7 +113,8 @@ struct TaskReport {
 // overdue or its time is no time.
 void ReportToday(const profile::ProfileSnapshot& profile, const std::string& fileName,
                  const Moment& now, TaskReport& report) {
-    const std::string time = Shown(profile.Time(DayOfWeekMonday(now)));
+    const std::string& stored = profile.Time(DayOfWeekMonday(now));
+    const std::string time = Shown(stored);
     if (time.empty()) {
         report.line += "no launch today";
         return;
@@ -123,7 +124,7 @@ void ReportToday(const profile::ProfileSnapshot& profile, const std::string& fil
     const bool launchedToday = ParseDateText(profile.DateLastExec(), year, month, day) &&
                                DateKey(year, month, day) == DateKey(now.year, now.month, now.day);
     uint16_t hour = 0, minute = 0, second = 0;
-    if (!ParseTimeText(profile.Time(DayOfWeekMonday(now)), hour, minute, second)) {
+    if (!ParseTimeText(stored, hour, minute, second)) {
         report.line += " (not a time: never launched)";
         report.findings.push_back(
             {StatusLevel::Warning, fileName + ": time today \"" + time + "\" is not understood"});
