@@ -109,13 +109,14 @@ ProgramFolder Settle(const std::string& folder, ProgramFolderSource source, Prog
     return result;
 }
 
-}  // namespace
-
+// The running executable's absolute path (UTF-8), from /proc/self/exe.
 std::string RunningExecutablePath() {
     char buffer[PATH_MAX + 1];
     const ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
     return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
 }
+
+}  // namespace
 
 ProgramFolderSources ProcessProgramFolderSources(std::optional<std::string> option) {
     ProgramFolderSources sources;

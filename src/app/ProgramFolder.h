@@ -29,9 +29,6 @@ struct ProgramFolderSources {
 // The sources of this process: the environment, /proc/self/exe, the working folder.
 ProgramFolderSources ProcessProgramFolderSources(std::optional<std::string> option);
 
-// The running executable's absolute path (UTF-8), from /proc/self/exe.
-std::string RunningExecutablePath();
-
 enum class ProgramFolderSource { Option, Environment, Executable, DataHome };
 
 // Make: the start of the program; a missing folder is made and the folder must be writable.

@@ -51,17 +51,19 @@ std::vector<std::string> ProgramCandidates(const std::string& program) {
 // The parent's environment with `changes` added or replaced, as NAME=value texts (UTF-8).
 std::vector<std::string> ChildEnvironment(
     const std::vector<std::pair<std::string, std::string>>& changes) {
+    std::vector<std::string> changedNames;  // converted once, not once per entry
+    for (const auto& change : changes) changedNames.push_back(Cp1251ToUtf8(change.first));
     std::vector<std::string> out;
     for (char** e = environ; e && *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
+        const std::string_view entry = *e;
+        const std::string_view name = entry.substr(0, entry.find('='));
         bool replaced = false;
-        for (const auto& change : changes)
-            if (Cp1251ToUtf8(change.first) == name) replaced = true;
-        if (!replaced) out.push_back(entry);
+        for (const std::string& changed : changedNames)
+            if (changed == name) replaced = true;
+        if (!replaced) out.emplace_back(entry);
     }
-    for (const auto& [name, value] : changes)
-        out.push_back(Cp1251ToUtf8(name) + "=" + Cp1251ToUtf8(value));
+    for (size_t k = 0; k < changes.size(); ++k)
+        out.push_back(changedNames[k] + "=" + Cp1251ToUtf8(changes[k].second));
     return out;
 }
 
