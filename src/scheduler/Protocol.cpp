@@ -13,9 +13,12 @@
 namespace kelv {
 namespace {
 
-// Calls line(begin, end, crLf) for each line of a text file, `crLf` telling whether the line
-// ended in CR LF; LF and a lone CR end a line too, and a final line end does not start another
-// line. Every byte is looked at a bounded number of times, whatever the line ends.
+// Lines a loaded day leaves room for before its index grows.
+constexpr size_t kRoomForTheDay = 1024;
+
+// Calls line(begin, end) for each line of a text file; CR LF, LF and a lone CR all end a line,
+// and a final line end does not start another line. Every byte is looked at a bounded number
+// of times, whatever the line ends.
 template <typename F>
 void ForEachLine(std::string_view bytes, F&& line) {
     const char* p = bytes.data();
@@ -29,14 +32,12 @@ void ForEachLine(std::string_view bytes, F&& line) {
         const char* cr =
             static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(lf - p)));
         if (cr == nullptr) {
-            line(p, lf, false);
-            p = lf + 1;
-        } else if (cr + 1 == lf && lf != end) {
-            line(p, cr, true);
+            line(p, lf);
             p = lf + 1;
         } else {
-            line(p, cr, false);
-            p = cr + 1;
+            line(p, cr);
+            // A CR right before the LF ends the line with it.
+            p = cr + 1 == lf && lf != end ? lf + 1 : cr + 1;
         }
     }
 }
@@ -55,21 +56,28 @@ void ProtocolLines::Clear() {
 
 void ProtocolLines::Load(std::string&& bytes) {
     Clear();
-    starts_.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-    bool crLfOnly = true;
-    ForEachLine(bytes, [&](const char* begin, const char*, bool crLf) {
-        starts_.push_back(static_cast<size_t>(begin - bytes.data()));
-        crLfOnly = crLfOnly && crLf;
-    });
-    if (crLfOnly) {
-        // The file as the program writes it: its bytes are the lines.
+    const char* const data = bytes.data();
+    const char* const end = data + bytes.size();
+    // A file the program wrote ends each line in CR LF and holds no other CR: its lines are
+    // found by their LFs alone, and its bytes are kept as they are.
+    const auto crs = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\r'));
+    starts_.reserve(crs + kRoomForTheDay);
+    const char* p = data;
+    while (p < end) {
+        const char* lf =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (lf == nullptr || lf == p || lf[-1] != '\r') break;
+        starts_.push_back(static_cast<size_t>(p - data));
+        p = lf + 1;
+    }
+    if (p == end && starts_.size() == crs) {
         bytes_ = std::move(bytes);
         return;
     }
     // Other line ends become CR LF, as the next save writes them.
     starts_.clear();
     bytes_.reserve(bytes.size() + 2 * starts_.capacity());
-    ForEachLine(bytes, [&](const char* begin, const char* stop, bool) {
+    ForEachLine(bytes, [&](const char* begin, const char* stop) {
         Append(std::string_view(begin, static_cast<size_t>(stop - begin)));
     });
 }

@@ -52,6 +52,13 @@ ProtocolLinesModel::ProtocolLinesModel(const ProtocolLines& lines, QObject* pare
     LinesReset();
 }
 
+// The index of a row without asking rowCount and columnCount through the model's table: the
+// view asks for every row at each layout.
+QModelIndex ProtocolLinesModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column != 0 || parent.isValid() || row >= static_cast<int>(rows_)) return {};
+    return createIndex(row, column);
+}
+
 int ProtocolLinesModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_);
 }

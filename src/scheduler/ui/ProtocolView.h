@@ -21,6 +21,8 @@ class ProtocolLinesModel : public QAbstractListModel {
   public:
     explicit ProtocolLinesModel(const ProtocolLines& lines, QObject* parent = nullptr);
 
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
