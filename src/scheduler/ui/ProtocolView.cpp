@@ -15,18 +15,23 @@ namespace {
 
 constexpr int kMargin = 4;  // around the text, as a plain text view keeps it
 
-// One line of monospaced text per row: every row is the line height high, and as wide as the
-// longest line, which the fixed advance of the font gives without measuring any line.
+// Every row is the line height high, and as wide as the longest line, which the fixed advance
+// of the monospaced font gives without measuring any line.
+QSize RowSize(const QFont& font, std::size_t longest) {
+    const QFontMetrics metrics(font);
+    const int chars = static_cast<int>(std::min<std::size_t>(longest, 1u << 20));
+    return {2 * kMargin + chars * metrics.horizontalAdvance(QLatin1Char('M')),
+            metrics.lineSpacing()};
+}
+
+// One line of monospaced text per row.
 class LineDelegate : public QStyledItemDelegate {
   public:
     LineDelegate(const ProtocolLinesModel& model, QObject* parent)
         : QStyledItemDelegate(parent), model_(model) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        const QFontMetrics metrics(option.font);
-        const int chars = static_cast<int>(std::min<std::size_t>(model_.LongestLine(), 1u << 20));
-        return {2 * kMargin + chars * metrics.horizontalAdvance(QLatin1Char('M')),
-                metrics.lineSpacing()};
+        return RowSize(option.font, model_.LongestLine());
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -133,8 +138,14 @@ QString ProtocolView::LineText(std::size_t row) const {
     return model_->data(model_->index(static_cast<int>(row))).toString();
 }
 
+void ProtocolView::FitGrid() {
+    const QSize row = RowSize(font(), model_->LongestLine());
+    if (row != gridSize()) setGridSize(row);
+}
+
 void ProtocolView::ShowLines() {
     model_->LinesReset();
+    FitGrid();
     // A view that shows its lines from the top follows appended lines when they all fit.
     const qint64 height = qint64(model_->rowCount()) * fontMetrics().lineSpacing();
     followEnd_ = height <= viewport()->height();
@@ -143,6 +154,7 @@ void ProtocolView::ShowLines() {
 void ProtocolView::AddLine() {
     const bool follow = followEnd_;
     model_->LineAppended();
+    FitGrid();
     if (!follow || scrollPending_) return;
     // Once for all the lines of one event, after they are laid out: each layout walks every
     // line of the day.

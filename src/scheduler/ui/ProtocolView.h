@@ -53,6 +53,9 @@ class ProtocolView : public QListView {
   private:
     void AddLine();
     void ShowLines();
+    // The rows are laid out on a grid of the row's size, so that a layout asks the delegate
+    // nothing per row.
+    void FitGrid();
 
     ProtocolLinesModel* model_ = nullptr;
     bool followEnd_ = true;       // appended lines scroll the view to its end
