@@ -1,6 +1,5 @@
 #include "scheduler/Protocol.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "platform/Clock.h"
@@ -58,19 +57,22 @@ void ProtocolLines::Load(std::string&& bytes) {
     Clear();
     const char* const data = bytes.data();
     const char* const end = data + bytes.size();
-    // A file the program wrote ends each line in CR LF and holds no other CR: its lines are
-    // found by their LFs alone, and its bytes are kept as they are.
-    const auto crs = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\r'));
-    starts_.reserve(crs + kRoomForTheDay);
+    // A file the program wrote ends each line in CR LF and holds no other CR: its bytes are
+    // kept as they are. Room is kept for lines of some 40 bytes and for the day's later lines;
+    // what they leave unused is never touched.
+    starts_.reserve(bytes.size() / 32 + kRoomForTheDay);
     const char* p = data;
     while (p < end) {
         const char* lf =
             static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        if (lf == nullptr || lf == p || lf[-1] != '\r') break;
+        if (lf == nullptr || lf == p) break;
+        const char* cr =
+            static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(lf - p)));
+        if (cr != lf - 1) break;
         starts_.push_back(static_cast<size_t>(p - data));
         p = lf + 1;
     }
-    if (p == end && starts_.size() == crs) {
+    if (p == end) {
         bytes_ = std::move(bytes);
         return;
     }
