@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "platform/widgets/TextCodec.h"
-#include "scheduler/Protocol.h"
 
 namespace kelv {
 namespace {
@@ -48,9 +47,16 @@ class LineDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-ProtocolLinesModel::ProtocolLinesModel(const std::vector<std::string>& lines, QObject* parent)
+ProtocolLinesModel::ProtocolLinesModel(const ProtocolLines& lines, QObject* parent)
     : QAbstractListModel(parent), lines_(lines) {
     LinesReset();
+}
+
+// The index of a row without asking rowCount and columnCount through the model's table: the
+// view asks for every row at each layout.
+QModelIndex ProtocolLinesModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column != 0 || parent.isValid() || row >= static_cast<int>(rows_)) return {};
+    return createIndex(row, column);
 }
 
 int ProtocolLinesModel::rowCount(const QModelIndex& parent) const {
@@ -67,7 +73,7 @@ void ProtocolLinesModel::LineAppended() {
     const int row = static_cast<int>(rows_);
     beginInsertRows(QModelIndex(), row, row);
     ++rows_;
-    longest_ = std::max(longest_, lines_[rows_ - 1].size());
+    longest_ = std::max(longest_, lines_.LineSize(rows_ - 1));
     endInsertRows();
 }
 
@@ -75,7 +81,8 @@ void ProtocolLinesModel::LinesReset() {
     beginResetModel();
     rows_ = lines_.size();
     longest_ = 0;
-    for (const auto& line : lines_) longest_ = std::max(longest_, line.size());
+    for (std::size_t row = 0; row < rows_; ++row)
+        longest_ = std::max(longest_, lines_.LineSize(row));
     endResetModel();
 }
 
@@ -109,7 +116,7 @@ ProtocolView::ProtocolView(Protocol& protocol, QWidget* parent) : QListView(pare
 
     QPointer<ProtocolView> self(this);
     Protocol::Observer observer;
-    observer.reset = [self](const std::vector<std::string>&) {
+    observer.reset = [self](const ProtocolLines&) {
         if (self) self->ShowLines();
     };
     observer.appended = [self](const std::string&) {
