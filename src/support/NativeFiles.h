@@ -67,6 +67,18 @@ int64_t FileSize(std::string_view path);
 // Seconds since the file was last written, by the system's clock; -1 when unknown.
 int64_t SecondsSinceWritten(std::string_view path);
 
+// What tells one state of a regular file from another: which file it is, its size and the time
+// of its last write. Equal stamps taken before and after a read mean the bytes read are still
+// the file's.
+struct FileStamp {
+    uint64_t volume = 0;
+    uint64_t file = 0;
+    int64_t size = -1;  // -1: no regular file, or it cannot be asked
+    int64_t written = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(std::string_view path);
+
 // Creates one folder; false when it is there already or cannot be made.
 bool MakeFolder(std::string_view path);
 // Creates an empty file that did not exist (never through a link); false when that fails.

@@ -216,6 +216,18 @@ int64_t SecondsSinceWritten(std::string_view path) {
     return now >= st.st_mtime ? static_cast<int64_t>(now - st.st_mtime) : 0;
 }
 
+FileStamp StampOf(std::string_view path) {
+    const SystemPath name(path);
+    struct stat st;
+    FileStamp stamp;
+    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return stamp;
+    stamp.volume = static_cast<uint64_t>(st.st_dev);
+    stamp.file = static_cast<uint64_t>(st.st_ino);
+    stamp.size = static_cast<int64_t>(st.st_size);
+    stamp.written = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
 bool MakeFolder(std::string_view path) {
     const SystemPath name(path);
     return mkdir(name.c_str(), 0777) == 0;

@@ -279,6 +279,24 @@ int64_t SecondsSinceWritten(std::string_view path) {
     return current > written ? static_cast<int64_t>((current - written) / 10000000u) : 0;
 }
 
+FileStamp StampOf(std::string_view path) {
+    const std::wstring name = SystemPath(path);
+    Handle file(OpenForReading(name));
+    FileStamp stamp;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file.Valid() || GetFileType(file.Get()) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(file.Get(), &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return stamp;
+    auto join = [](DWORD high, DWORD low) { return (static_cast<uint64_t>(high) << 32) | low; };
+    stamp.volume = info.dwVolumeSerialNumber;
+    stamp.file = join(info.nFileIndexHigh, info.nFileIndexLow);
+    stamp.size = static_cast<int64_t>(join(info.nFileSizeHigh, info.nFileSizeLow));
+    stamp.written = static_cast<int64_t>(
+        join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+    return stamp;
+}
+
 bool MakeFolder(std::string_view path) {
     const std::wstring name = SystemPath(path);
     return CreateDirectoryW(name.c_str(), nullptr) != 0;
