@@ -114,6 +114,24 @@ TEST(ReadFileBytes, TakesWindows1251Paths) {
     EXPECT_TRUE(listed);
 }
 
+TEST(StampOf, TellsAReplacedOrRewrittenFileFromTheSameOne) {
+    ScratchFolder dir;
+    const std::string name = dir.path() + Ru("Протокол.txt");
+    EXPECT_EQ(native::StampOf(name).size, -1);        // missing
+    EXPECT_EQ(native::StampOf(dir.path()).size, -1);  // a folder
+    WriteBytes(Cp1251ToUtf8(name), "one\r\n");
+    const native::FileStamp first = native::StampOf(name);
+    EXPECT_EQ(first.size, 5);
+    EXPECT_EQ(native::StampOf(name), first);  // nothing changed
+    // Replaced whole by a file of the same size: another file, so another stamp.
+    native::WriteFileReplacing(name, "two\r\n");
+    const native::FileStamp second = native::StampOf(name);
+    EXPECT_EQ(second.size, 5);
+    EXPECT_NE(second, first);
+    WriteBytes(Cp1251ToUtf8(name), "three\r\n");  // rewritten in place, longer
+    EXPECT_NE(native::StampOf(name), second);
+}
+
 // mode & 0777 of a file.
 [[maybe_unused]] unsigned ModeOf(const std::string& path) {
     struct stat st {};
