@@ -226,7 +226,7 @@ bool LaunchPage::IsWaiting() const {
     return !labelWaitForEnd_->isHidden();
 }
 
-std::vector<std::string> LaunchPage::TaskProfilePaths() const {
+const std::vector<std::string>& LaunchPage::TaskProfilePaths() const {
     return taskPaths_;
 }
 
@@ -243,16 +243,9 @@ void LaunchPage::RefreshTaskList() {
     const std::vector<std::string> files =
         deps_.profileFiles ? deps_.profileFiles() : std::vector<std::string>();
     std::vector<std::string> damaged;
-    const std::vector<TaskLine> lines = BuildTaskList(files, today, &damaged);
+    std::vector<TaskLine> lines = BuildTaskList(files, today, &damaged);
     NoteDamaged(damaged);
     taskListDelegate_->SetLines(lines, listTask_->font());
-    // The profile and the bytes of each line stay here, beside the list, in its order.
-    taskPaths_.reserve(lines.size());
-    taskTexts_.reserve(lines.size());
-    for (const auto& line : lines) {
-        taskPaths_.push_back(line.profilePath);
-        taskTexts_.push_back(line.text);
-    }
     // All lines reach the list in one insertion; their marks are set while the model keeps
     // quiet, before the list has laid out or painted any of them.
     QStringList texts;
@@ -263,10 +256,19 @@ void LaunchPage::RefreshTaskList() {
     const bool wasBlocked = model->blockSignals(true);
     for (size_t i = 0; i < lines.size(); ++i) {
         QListWidgetItem* item = listTask_->item(static_cast<int>(i));
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        // A new item is checkable already; setting its flags again would only tell the model.
+        if (!(item->flags() & Qt::ItemIsUserCheckable))
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
     model->blockSignals(wasBlocked);
+    // The profile and the bytes of each line stay here, beside the list, in its order.
+    taskPaths_.reserve(lines.size());
+    taskTexts_.reserve(lines.size());
+    for (auto& line : lines) {
+        taskPaths_.push_back(std::move(line.profilePath));
+        taskTexts_.push_back(std::move(line.text));
+    }
 }
 
 void LaunchPage::SpeedButton7Click() {
@@ -306,7 +308,8 @@ void LaunchPage::Timer2Timer() {
     }
     pendingDates_.WriteAgain(deps_.protocol);
     const std::string today = ShortDateText(now);
-    const std::vector<std::string> paths = TaskProfilePaths();
+    // The paths of the lines as they are; nothing in the tick rebuilds the list.
+    const std::vector<std::string>& paths = taskPaths_;
     auto findFrom = [&](std::size_t from) {
         std::vector<std::string> damaged;
         auto found = FindDueTask(paths, now, from, &damaged);

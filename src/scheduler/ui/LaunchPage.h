@@ -84,7 +84,7 @@ class LaunchPage : public QWidget {
     const std::string& WaitCopyFile() const { return waitCopyFile_; }
 
     // The profile path kept with each line of ListTask, in its order.
-    std::vector<std::string> TaskProfilePaths() const;
+    const std::vector<std::string>& TaskProfilePaths() const;
 
   signals:
     void aboutRequested();  // SpeedButton10
