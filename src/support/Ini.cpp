@@ -64,9 +64,10 @@ std::string_view TrimView(std::string_view s) {
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return true;  // as spelt
+    // Names are short: compared in place, a byte spelt alike passing without the table.
     for (size_t i = 0; i < a.size(); ++i) {
-        if (kFold[static_cast<unsigned char>(a[i])] != kFold[static_cast<unsigned char>(b[i])]) {
+        if (a[i] != b[i] &&
+            kFold[static_cast<unsigned char>(a[i])] != kFold[static_cast<unsigned char>(b[i])]) {
             return false;
         }
     }
@@ -101,6 +102,39 @@ const char* FindBreak(const char* p, const char* end) {
     }
     while (p < end && *p != '\r' && *p != '\n') ++p;
     return p;
+}
+
+// FindBreak that also tells where the first "=" before the break is: *equals, or nullptr
+// when there is none. One pass over the bytes of a key line instead of two.
+const char* FindBreakAndEquals(const char* p, const char* end, const char*& equals) {
+    equals = nullptr;
+#if defined(__SSE2__)
+    const __m128i cr16 = _mm_set1_epi8('\r');
+    const __m128i lf16 = _mm_set1_epi8('\n');
+    const __m128i eq16 = _mm_set1_epi8('=');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned breaks = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, cr16), _mm_cmpeq_epi8(bytes, lf16))));
+        if (!equals) {
+            const unsigned eqs =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, eq16)));
+            // Only an "=" before the break counts.
+            const unsigned before = breaks ? eqs & ((breaks & (0u - breaks)) - 1) : eqs;
+            if (before != 0) equals = p + __builtin_ctz(before);
+        }
+        if (breaks != 0) return p + __builtin_ctz(breaks);
+        p += 16;
+    }
+    for (; p < end && *p != '\r' && *p != '\n'; ++p) {
+        if (!equals && *p == '=') equals = p;
+    }
+    return p;
+#else
+    const char* const lineEnd = FindBreak(p, end);
+    equals = static_cast<const char*>(std::memchr(p, '=', static_cast<size_t>(lineEnd - p)));
+    return lineEnd;
+#endif
 }
 
 // One line: [begin, end) is its text, next is where the following line starts.
@@ -349,7 +383,8 @@ void LookupAll(std::string_view content, const Plan& plan, Found&& found) {
     size_t current = kNoGroup;  // the group whose first block the line stands in
     while (p < end && open > 0) {
         while (p < end && IsSpace(*p)) ++p;
-        const char* const lineEnd = FindBreak(p, end);
+        const char* equals = nullptr;
+        const char* const lineEnd = FindBreakAndEquals(p, end, equals);
         if (p < lineEnd && *p == '[') {
             const void* close = std::memchr(p + 1, ']', static_cast<size_t>(lineEnd - p - 1));
             if (close) {
@@ -379,12 +414,11 @@ void LookupAll(std::string_view content, const Plan& plan, Found&& found) {
             continue;
         }
         // The name runs to the first "=" of the line; a line without one means nothing.
-        const void* equals = std::memchr(p, '=', static_cast<size_t>(lineEnd - p));
         if (!equals) {
             nextLine(lineEnd);
             continue;
         }
-        const char* const valueStart = static_cast<const char*>(equals) + 1;
+        const char* const valueStart = equals + 1;
         const std::string_view key =
             TrimView(std::string_view(p, static_cast<size_t>(valueStart - 1 - p)));
         const uint64_t signature = Signature(key);

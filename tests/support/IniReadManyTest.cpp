@@ -42,15 +42,33 @@ std::vector<std::string> TrickyFiles() {
         "[A]\r\nk=1\r\nj=2\r\nm=3\r\nnul=4\r\n[B\r\nk=not b\r\n[B]x\r\nk=b\r\n",
         "[B]\rk=b\r[A]k=no key\rk=a\r[A]\rj=later block\r",
         "x[A]\r\nk=no\r\n\t[A]\r\nk=yes\r\n[D]\r\n[A]\r\nj=no\r\n",
+        // Names and values longer than a block of the scan, an "=" just past a line break.
+        "[A]\r\n  a key longer than sixteen bytes \t=  = long value longer than sixteen\r\n"
+        "j\r\n=no\r\nmmmmmmmmmmmmmmm\r=no\r\nm=yes\r\n",
     };
 }
 
 std::vector<IniName> Names() {
     static const std::string ruSection = Ru("раздел"), ruKey = Ru("КЛЮЧ"), yo = Ru("ё");
-    return {{"A", "k"},   {"A", "K"},  {" a ", " k\t"},    {"A", "j"},      {"A", "m"},
-            {"B", "k"},   {"B]", "k"}, {"", "k"},          {"A", ""},       {"A", "k="},
-            {"A", "k\r"}, {"C", "k"},  {ruSection, ruKey}, {ruSection, yo}, {"A\r", "k"},
-            {"A", "k"},   {"[A", "k"}, {"A", "nul"}};
+    return {{"A", "k"},
+            {"A", "K"},
+            {" a ", " k\t"},
+            {"A", "j"},
+            {"A", "m"},
+            {"B", "k"},
+            {"B]", "k"},
+            {"", "k"},
+            {"A", ""},
+            {"A", "k="},
+            {"A", "k\r"},
+            {"C", "k"},
+            {ruSection, ruKey},
+            {ruSection, yo},
+            {"A\r", "k"},
+            {"A", "k"},
+            {"[A", "k"},
+            {"A", "nul"},
+            {"A", "A KEY LONGER THAN SIXTEEN BYTES"}};
 }
 
 void ExpectAgreementWithIniLookup(const std::vector<IniName>& names) {
