@@ -29,6 +29,17 @@ inline constexpr size_t kSmallRead = 65536;
 // bytes costs one open, one read and one close; the file's kind and size are asked only when
 // that read came back empty, full or failed.
 ReadStatus ReadFileBytes(std::string_view path, size_t limit, std::string& buffer, size_t& length);
+// While one of these lives, ReadFileBytes of this thread opens a file whose folder is that of
+// the read before it relative to that folder, opened once, so that a scan of the many files of
+// one folder walks the folder's path once instead of at each file; what each read gives is
+// unchanged. The folder is let go when the last of them ends.
+class FolderReads {
+  public:
+    FolderReads();
+    ~FolderReads();
+    FolderReads(const FolderReads&) = delete;
+    FolderReads& operator=(const FolderReads&) = delete;
+};
 // The same into a string of its own, holding exactly the content.
 ReadStatus ReadWholeFile(std::string_view path, size_t limit, std::string& bytes);
 

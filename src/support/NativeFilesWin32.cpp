@@ -184,6 +184,10 @@ std::wstring RandomSuffix() {
 
 }  // namespace
 
+// Every read opens its file by the whole path here.
+FolderReads::FolderReads() = default;
+FolderReads::~FolderReads() = default;
+
 ReadStatus ReadFileBytes(std::string_view path, size_t limit, std::string& buffer, size_t& length) {
     length = 0;
     const std::wstring name = SystemPath(path);
