@@ -1,5 +1,7 @@
 #include "scheduler/DueCheck.h"
 
+#include <algorithm>
+
 #include "support/Ini.h"
 #include "support/NativeFiles.h"
 #include "support/Text.h"
@@ -79,7 +81,8 @@ std::optional<std::size_t> FindDueTask(const std::vector<std::string>& profilePa
                                        const Moment& now, std::size_t from,
                                        std::vector<std::string>* damaged) {
     const DueMoment at = DueMomentOf(now);
-    const native::FolderReads sameFolder;  // the profiles of the TASK folder
+    const size_t reads = profilePaths.size() - std::min(from, profilePaths.size());
+    const native::FolderReads sameFolder(reads);  // the profiles of the TASK folder
     for (std::size_t i = from; i < profilePaths.size(); ++i) {
         bool tooLarge = false;
         if (ProfileIsDueAt(profilePaths[i], at, tooLarge)) return i;

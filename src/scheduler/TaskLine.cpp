@@ -79,7 +79,7 @@ std::vector<TaskLine> BuildTaskList(const std::vector<std::string>& profilePaths
                                     std::vector<std::string>* damaged) {
     std::vector<TaskLine> lines;
     lines.reserve(profilePaths.size());
-    const native::FolderReads sameFolder;  // the profiles of the TASK folder
+    const native::FolderReads sameFolder(profilePaths.size());  // the profiles of the TASK folder
     for (const auto& path : profilePaths) {
         profile::ReadProfile(path, [&](const profile::ProfileView& profile) {
             if (profile.TooLarge() && damaged) damaged->push_back(path);

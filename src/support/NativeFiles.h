@@ -36,6 +36,10 @@ ReadStatus ReadFileBytes(std::string_view path, size_t limit, std::string& buffe
 class FolderReads {
   public:
     FolderReads();
+    // For a scan of at most `reads` files: a folder is opened only when the reads left for it
+    // walk more of its path than opening and closing it costs; a scan of a few files of a
+    // short path reads them by their paths.
+    explicit FolderReads(size_t reads);
     ~FolderReads();
     FolderReads(const FolderReads&) = delete;
     FolderReads& operator=(const FolderReads&) = delete;

@@ -117,18 +117,24 @@ constexpr char kTemporaryMarker[] = ".kelvtmp-";
 // O_NONBLOCK: a pipe in place of the file gives nothing instead of a wait.
 constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
+// The reads of a FolderReads made without a count: as many as may come.
+constexpr size_t kAnyReads = ~size_t{0};
+
 // The folder of this thread's FolderReads: the folder of the last read, and once a second
-// read came from it, the folder itself, open.
+// read came from it, the folder itself, open when the reads left pay for it.
 struct ReadFolder {
     int scopes = 0;
-    std::string folder;   // as the program names it, without the last "/"
-    int fd = -1;          // open on folder, or -1
-    bool failed = false;  // the folder could not be opened: its files are read by their paths
+    size_t readsLeft = kAnyReads;  // at most, the reads the scans have yet to make
+    std::string folder;            // as the program names it, without the last "/"
+    int fd = -1;                   // open on folder, or -1
+    // The folder's files are read by their paths: it could not be opened, or too few reads
+    // are left to pay for opening it.
+    bool byPath = false;
 
     void Forget() {
         if (fd >= 0) close(fd);
         fd = -1;
-        failed = false;
+        byPath = false;
         folder.clear();
     }
 };
@@ -141,33 +147,56 @@ constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
+// Opening a folder and closing it again costs about as much as the system's walk over this
+// many names of paths; a file opened relative to its folder is spared the walk over the
+// folder's names.
+constexpr size_t kFolderHandleInNames = 40;
+
+// The names of a folder's path that the system walks.
+size_t NamesIn(std::string_view folder) {
+    size_t names = 0;
+    for (size_t i = 0; i < folder.size(); ++i) {
+        if (folder[i] != '/' && (i == 0 || folder[i - 1] == '/')) ++names;
+    }
+    return names;
+}
+
+// Whether `reads` more reads from the folder pay for opening it.
+bool FolderHandlePays(std::string_view folder, size_t reads) {
+    if (reads == kAnyReads) return true;
+    return reads * NamesIn(folder) >= kFolderHandleInNames;
+}
+
+int OpenByPath(std::string_view path) {
+    const SystemPath name(path);
+    return open(name.c_str(), kReadFlags);
+}
+
 // Opens the file of a read: within FolderReads relative to the folder of the reads before it.
 int OpenForRead(std::string_view path) {
     ReadFolder& scan = readFolder;
+    if (scan.scopes == 0) return OpenByPath(path);
+    const size_t reads = scan.readsLeft;  // this one among them
+    if (reads != kAnyReads && reads > 0) --scan.readsLeft;
     const size_t slash = path.rfind('/');
-    if (scan.scopes == 0 || slash == std::string_view::npos || slash == 0 ||
-        slash + 1 == path.size()) {
-        const SystemPath name(path);
-        return open(name.c_str(), kReadFlags);
-    }
+    if (slash == std::string_view::npos || slash == 0 || slash + 1 == path.size())
+        return OpenByPath(path);
     const std::string_view folder = path.substr(0, slash);
     if (folder != scan.folder) {
         // Another folder: opened at its second read, not before.
         scan.Forget();
         scan.folder.assign(folder);
-        const SystemPath name(path);
-        return open(name.c_str(), kReadFlags);
+        return OpenByPath(path);
     }
-    if (scan.fd < 0 && !scan.failed) {
-        const SystemPath name(folder);
-        scan.fd = open(name.c_str(), kFolderFlags);
-        scan.failed = scan.fd < 0;
+    if (scan.fd < 0 && !scan.byPath) {
+        if (FolderHandlePays(folder, reads)) {
+            const SystemPath name(folder);
+            scan.fd = open(name.c_str(), kFolderFlags);
+        }
+        scan.byPath = scan.fd < 0;
     }
-    if (scan.failed) {
-        // Missing, or no folder that can be opened: each file answers for itself.
-        const SystemPath name(path);
-        return open(name.c_str(), kReadFlags);
-    }
+    // Missing, no folder that can be opened, or not worth opening: each file answers for itself.
+    if (scan.byPath) return OpenByPath(path);
     const SystemPath leaf(path.substr(slash + 1));
     return openat(scan.fd, leaf.c_str(), kReadFlags);
 }
@@ -176,6 +205,15 @@ int OpenForRead(std::string_view path) {
 
 FolderReads::FolderReads() {
     ++readFolder.scopes;
+    readFolder.readsLeft = kAnyReads;
+}
+
+FolderReads::FolderReads(size_t reads) {
+    ReadFolder& scan = readFolder;
+    if (scan.scopes++ == 0)
+        scan.readsLeft = reads;
+    else if (scan.readsLeft != kAnyReads && scan.readsLeft < reads)
+        scan.readsLeft = reads;
 }
 
 FolderReads::~FolderReads() {

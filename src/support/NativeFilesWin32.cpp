@@ -186,6 +186,7 @@ std::wstring RandomSuffix() {
 
 // Every read opens its file by the whole path here.
 FolderReads::FolderReads() = default;
+FolderReads::FolderReads(size_t) {}
 FolderReads::~FolderReads() = default;
 
 ReadStatus ReadFileBytes(std::string_view path, size_t limit, std::string& buffer, size_t& length) {

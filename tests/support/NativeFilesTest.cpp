@@ -163,6 +163,53 @@ TEST(FolderReads, GiveWhatEachReadGivesAlone) {
     chmod((dir / "closed").c_str(), 0700);
 }
 
+TEST(FolderReads, OfAScanOfFewFilesReadEachByItsPath) {
+    ScratchFolder dir;
+    std::filesystem::create_directory(dir / "TASK");
+    WriteBytes(dir / "TASK/a.ini", "old a");
+    WriteBytes(dir / "TASK/b.ini", "old b");
+    {
+        // Three reads: opening the folder would cost more than it spares them.
+        const native::FolderReads scan(3);
+        EXPECT_EQ(ReadOnce(dir / "TASK/a.ini").second, "old a");
+        EXPECT_EQ(ReadOnce(dir / "TASK/b.ini").second, "old b");
+        // Another folder put in its place meanwhile: the read finds the file in it.
+        std::filesystem::rename(dir / "TASK", dir / "OLD");
+        std::filesystem::create_directory(dir / "TASK");
+        WriteBytes(dir / "TASK/c.ini", "new c");
+        EXPECT_EQ(ReadOnce(dir / "TASK/c.ini"),
+                  std::make_pair(ReadStatus::Ok, std::string("new c")));
+    }
+}
+
+TEST(FolderReads, WithACountGiveWhatEachReadGivesAlone) {
+    ScratchFolder dir;
+    std::filesystem::create_directory(dir / "TASK");
+    std::filesystem::create_directory(dir / "TASK/folder");
+    WriteBytes(dir / "TASK/a.ini", "[A]\r\nk=1\r\n");
+    WriteBytes(dir / "TASK/b.ini", "");
+    WriteBytes(dir / "other.ini", "other");
+    const std::vector<std::string> paths = {
+        dir / "TASK/a.ini",      dir / "TASK/b.ini", dir / "TASK/missing.ini",
+        dir / "TASK/folder",     dir / "TASK/a.ini", dir / "other.ini",
+        dir / "TASK/b.ini",      dir / "TASK/a.ini", dir / "TASK/none/a.ini",
+        dir / "TASK/none/b.ini",
+    };
+    std::vector<std::pair<ReadStatus, std::string>> alone;
+    for (const auto& path : paths) alone.push_back(ReadOnce(path));
+    EXPECT_EQ(alone[0], std::make_pair(ReadStatus::Ok, std::string("[A]\r\nk=1\r\n")));
+    EXPECT_EQ(alone[2].first, ReadStatus::Missing);
+    EXPECT_EQ(alone[3].first, ReadStatus::NotAFile);
+    EXPECT_EQ(alone[5], std::make_pair(ReadStatus::Ok, std::string("other")));
+    // A count too small for the folder, one large enough, and one too small for the reads
+    // made: what each read gives stays the same.
+    for (const size_t count : {size_t{2}, size_t{100000}, size_t{0}}) {
+        const native::FolderReads scan(count);
+        for (size_t i = 0; i < paths.size(); ++i)
+            EXPECT_EQ(ReadOnce(paths[i]), alone[i]) << paths[i] << " of " << count;
+    }
+}
+
 TEST(FolderReads, LetTheFolderGoWhenTheyEnd) {
     ScratchFolder dir;
     std::filesystem::create_directory(dir / "TASK");
