@@ -27,6 +27,9 @@ void ElidedLabel::setText(const QString& text) {
 }
 
 void ElidedLabel::clear() {
+    // Empty already, with the tooltip of no text: nothing to change (the minute tick clears the
+    // task label every time).
+    if (text().isEmpty() && toolTip() == hint_) return;
     setText(QString());
 }
 

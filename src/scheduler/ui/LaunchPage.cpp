@@ -287,14 +287,16 @@ void LaunchPage::Timer2Timer() {
         failedStarts_.clear();
     }
     pendingDates_.WriteAgain(deps_.protocol);
-    const std::string today = ShortDateText(now);
     // The paths of the lines as they are; nothing in the tick rebuilds the list.
     const std::vector<std::string>& paths = taskPaths_;
+    // A due line whose start today still waits to be recorded is not started again.
+    auto startPending = [&](std::size_t row) {
+        return !pendingDates_.Empty() && pendingDates_.Holds(paths[row], ShortDateText(now));
+    };
     auto findFrom = [&](std::size_t from) {
         std::vector<std::string> damaged;
         auto found = FindDueTask(paths, now, from, &damaged);
-        while (found && pendingDates_.Holds(paths[*found], today))
-            found = FindDueTask(paths, now, *found + 1, &damaged);
+        while (found && startPending(*found)) found = FindDueTask(paths, now, *found + 1, &damaged);
         NoteDamaged(damaged);
         return found;
     };
