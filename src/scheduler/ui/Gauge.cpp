@@ -16,29 +16,35 @@ constexpr int kStripMargin = 8;
 
 }  // namespace
 
-int Gauge::DrawnWidth(int value) const {
+QRect Gauge::Groove() const {
     QStyleOptionProgressBar option;
     initStyleOption(&option);
-    const QRect groove = style()->subElementRect(QStyle::SE_ProgressBarGroove, &option, this);
+    return style()->subElementRect(QStyle::SE_ProgressBarGroove, &option, this);
+}
+
+int Gauge::WidthIn(const QRect& groove, int value) const {
     const qint64 span = qint64(maximum()) - minimum();
     if (span <= 0) return 0;
     const qint64 done = std::clamp<qint64>(qint64(value) - minimum(), 0, span);
     return static_cast<int>(done * groove.width() / span);
 }
 
+int Gauge::DrawnWidth(int value) const {
+    return WidthIn(Groove(), value);
+}
+
 void Gauge::StepTo(int value) {
-    const int before = DrawnWidth(this->value());
+    // The groove does not depend on the value: it is asked of the style once per step.
+    const QRect groove = Groove();
+    const int before = WidthIn(groove, this->value());
     // The toolkit's own repaint of the whole bar is held back; the strip is asked for below.
     const bool held = testAttribute(Qt::WA_UpdatesDisabled);
     setAttribute(Qt::WA_UpdatesDisabled, true);
     setValue(value);
     setAttribute(Qt::WA_UpdatesDisabled, held);
-    const int after = DrawnWidth(this->value());
+    const int after = WidthIn(groove, this->value());
     if (before == after) return;
 
-    QStyleOptionProgressBar option;
-    initStyleOption(&option);
-    const QRect groove = style()->subElementRect(QStyle::SE_ProgressBarGroove, &option, this);
     const bool mirrored = layoutDirection() == Qt::RightToLeft;
     int left = groove.left() + std::min(before, after) - kStripMargin;
     int right = groove.left() + std::max(before, after) + kStripMargin;

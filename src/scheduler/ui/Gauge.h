@@ -28,6 +28,10 @@ class Gauge : public QProgressBar {
     void changeEvent(QEvent* event) override;
 
   private:
+    // The groove of the bar as the style lays it out now, and the pixels of it that the bar
+    // covers at `value`.
+    QRect Groove() const;
+    int WidthIn(const QRect& groove, int value) const;
     // The pixels under the bar, as the widgets behind it drew them at its last whole paint.
     void KeepBackground();
 
