@@ -22,7 +22,16 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : ElidedLabel(par
 }
 
 void ElidedLabel::setText(const QString& text) {
+    // The size hints do not follow the text, so a new text asks for a repaint of the label and
+    // for nothing else. QLabel also tells the layouts around it that its geometry may have
+    // changed, and each of them up to the window lays itself out again at the next pass:
+    // that is most of what a label set once a second costs. A widget that is hidden does
+    // not tell its layout, so the label counts as hidden while QLabel takes the text; it
+    // stays visible and its repaint is asked for all the same.
+    const bool shown = !isHidden();
+    if (shown) setAttribute(Qt::WA_WState_Hidden, true);
     QLabel::setText(text);
+    if (shown) setAttribute(Qt::WA_WState_Hidden, false);
     UpdateToolTip();
 }
 
