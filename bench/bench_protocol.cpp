@@ -10,6 +10,9 @@
 // painted, less what a view over no lines takes, against the bytes of the lines.
 // Open: Protocol::Open (load, start banner, save) with the view shown, up to the view laid out
 // and painted, paired with a plain read of the same file and a write+fsync of its bytes.
+// Replace (last, so that its files take nothing from the rows above): Protocol::Save paired
+// with the system calls alone that a save cannot do without: the probe of the folder (a new
+// file made and removed), a temporary file written and flushed, and its rename over the file.
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -49,6 +52,23 @@ void WriteAndSync(const std::string& file, const std::string& bytes) {
         done += static_cast<size_t>(n);
     }
     if (fsync(fd) != 0 || close(fd) != 0) std::abort();
+}
+
+// The probe, the temporary file, its write and flush, and the rename: a save's own floor.
+void ProbeAndReplace(const std::string& folder, const std::string& file, const std::string& bytes) {
+    const std::string probe = folder + "~!789.~~~";
+    int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 || close(fd) != 0 || unlink(probe.c_str()) != 0) std::abort();
+    std::string temp = file + ".bare-XXXXXX";
+    fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) std::abort();
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) std::abort();
+        done += static_cast<size_t>(n);
+    }
+    if (fsync(fd) != 0 || close(fd) != 0 || rename(temp.c_str(), file.c_str()) != 0) std::abort();
 }
 
 void ReadWhole(const std::string& file) {
@@ -149,6 +169,27 @@ int main(int argc, char** argv) {
             opening.Add(o, f);
         }
         bench::PrintRow("open ms, view shown (read, write+fsync)" + size, opening);
+    }
+    const std::string bareFile = dir + "bare.txt";
+    for (int n : {1000, 10000, 100000}) {
+        kelv::Protocol protocol(dir);
+        for (const auto& line : Lines(n)) protocol.Append(line);
+        const std::string bytes = protocol.FileContent();
+        bench::Paired replace;
+        for (int r = 0; r < pairs; ++r) {
+            double s, f;
+            if (r % 2) {
+                f = bench::TimeMs([&] { ProbeAndReplace(dir, bareFile, bytes); });
+                s = bench::TimeMs([&] { protocol.Save(); });
+            } else {
+                s = bench::TimeMs([&] { protocol.Save(); });
+                f = bench::TimeMs([&] { ProbeAndReplace(dir, bareFile, bytes); });
+            }
+            if (protocol.LastSaveFailed()) std::abort();
+            replace.Add(s, f);
+        }
+        bench::PrintRow("save ms (probe+temp+fsync+rename), " + std::to_string(n) + " lines",
+                        replace);
     }
     return 0;
 }

@@ -86,10 +86,13 @@ int main(int argc, char** argv) {
     const path bare = bench::BenchProgram("bare_window");
     bench::TempDir root("kelv-bench-startup");
 
+    // One copy runs per executable name and user: the copies of this run carry its process id,
+    // so that a start is never refused because another run of the benchmark is under way.
+    const std::string run = "-" + std::to_string(getpid());
     std::vector<Setup> setups = {
-        {"0 profiles", bench::MakeProgramFolder(root.path(), program, "p0"), ""},
-        {"1000 profiles", bench::MakeProgramFolder(root.path(), program, "p1000"), ""},
-        {"protocol of 100 000 lines", bench::MakeProgramFolder(root.path(), program, "log"),
+        {"0 profiles", bench::MakeProgramFolder(root.path(), program, "p0" + run), ""},
+        {"1000 profiles", bench::MakeProgramFolder(root.path(), program, "p1000" + run), ""},
+        {"protocol of 100 000 lines", bench::MakeProgramFolder(root.path(), program, "log" + run),
          ProtocolOfLines(100000)},
     };
     bench::WriteTaskProfiles(path(setups[1].program).parent_path() / "TASK", 1000);

@@ -134,8 +134,6 @@ TForm1::TForm1(std::string programDir, Dialogs& dialogs, QWidget* parent)
     connect(timer1_, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(launchPage_, &LaunchPage::aboutRequested, this, &TForm1::SpeedButton10Click);
 
-    aboutBox_ = new TAboutBox(this);
-
     if (QScreen* screen = this->screen()) {
         QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
@@ -147,6 +145,11 @@ TForm1::~TForm1() {
     // The pages go while the protocol they write to still exists.
     delete takeCentralWidget();
     if (KelvApplication::ErrorDialogs() == &dialogs_) KelvApplication::SetErrorDialogs(nullptr);
+}
+
+TAboutBox& TForm1::aboutBox() {
+    if (!aboutBox_) aboutBox_ = new TAboutBox(this);
+    return *aboutBox_;
 }
 
 QLineEdit& TForm1::edit1Cexe() {
@@ -277,8 +280,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::SpeedButton10Click() {
-    aboutBox_->SetVersionCaption(kProgramVersion);
-    aboutBox_->exec();
+    TAboutBox& box = aboutBox();
+    box.SetVersionCaption(kProgramVersion);
+    box.exec();
 }
 
 }  // namespace kelv

@@ -45,7 +45,8 @@ class TForm1 : public QMainWindow {
     HistoryPage& historyPage() { return *historyPage_; }
     Protocol& protocol() { return *protocol_; }
     QLineEdit& edit1Cexe();
-    TAboutBox& aboutBox() { return *aboutBox_; }
+    // Made on first use: the box, its icon and its memo cost the start nothing.
+    TAboutBox& aboutBox();
     Dialogs& dialogs() { return dialogs_; }
     const std::string& programDir() const { return programDir_; }
     std::string settingsFile() const { return programDir_ + "Kelvadrun.ini"; }

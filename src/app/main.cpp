@@ -12,7 +12,10 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QThread>
+#include <QThreadPool>
 #include <QtGlobal>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +40,9 @@
 #include "support/Cp1251.h"
 
 namespace {
+
+// Threads of the global pool: at most two share a fill.
+constexpr int kPaintThreads = 2;
 
 void Print(std::FILE* stream, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stream);
@@ -120,6 +126,11 @@ int main(int argc, char** argv) {
         application = std::make_unique<kelv::KelvApplication>(argc, argv);
     }
     kelv::KelvApplication& app = *application;
+    // The program runs no work of its own on the global thread pool; the toolkit's raster
+    // painter hands every fill taller than about a hundred pixels to it, and would otherwise
+    // start a thread per core on the first paint, each costing more than its share of a fill.
+    QThreadPool::globalInstance()->setMaxThreadCount(
+        std::min(kPaintThreads, QThread::idealThreadCount()));
     kelv::InstallQtRussian(app);
     // The window's icon is the one of the desktop menu (nothing is painted headless).
     if (!headless) app.setWindowIcon(kelv::ProgramIcon());

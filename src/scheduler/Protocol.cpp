@@ -1,5 +1,7 @@
 #include "scheduler/Protocol.h"
 
+#include <cstring>
+
 #include "platform/Clock.h"
 #include "support/Cp1251.h"
 #include "support/DateTime.h"
@@ -10,28 +12,77 @@
 namespace kelv {
 namespace {
 
-// Lines of a text file; CR LF, LF and a lone CR all end a line, and a final line end does not
-// start another line.
-std::vector<std::string> SplitLines(const std::string& bytes) {
+// Lines a loaded day leaves room for before its index grows.
+constexpr size_t kRoomForTheDay = 1024;
+
+// Calls line(begin, end) for each line of a text file; CR LF, LF and a lone CR all end a line,
+// and a final line end does not start another line. Every byte is looked at a bounded number
+// of times, whatever the line ends.
+template <typename F>
+void ForEachLine(std::string_view bytes, F&& line) {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
-    size_t count = 0;
-    for (const char* c = p; c < end; ++c)
-        if (*c == '\n' || (*c == '\r' && (c + 1 == end || c[1] != '\n'))) ++count;
-    std::vector<std::string> lines;
-    lines.reserve(count + 1);
+    const char* lf = nullptr;  // the first LF at or after p, or end
     while (p < end) {
-        const char* stop = p;
-        while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
-        lines.emplace_back(p, stop);
-        if (stop == end) break;
-        if (*stop == '\r' && stop + 1 < end && stop[1] == '\n') ++stop;
-        p = stop + 1;
+        if (lf == nullptr || lf < p) {
+            lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            if (lf == nullptr) lf = end;
+        }
+        const char* cr =
+            static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(lf - p)));
+        if (cr == nullptr) {
+            line(p, lf);
+            p = lf + 1;
+        } else {
+            line(p, cr);
+            // A CR right before the LF ends the line with it.
+            p = cr + 1 == lf && lf != end ? lf + 1 : cr + 1;
+        }
     }
-    return lines;
 }
 
 }  // namespace
+
+void ProtocolLines::Append(std::string_view line) {
+    starts_.push_back(bytes_.size());
+    bytes_.append(line).append("\r\n");
+}
+
+void ProtocolLines::Clear() {
+    std::string().swap(bytes_);
+    std::vector<std::size_t>().swap(starts_);
+}
+
+void ProtocolLines::Load(std::string&& bytes) {
+    Clear();
+    const char* const data = bytes.data();
+    const char* const end = data + bytes.size();
+    // A file the program wrote ends each line in CR LF and holds no other CR: its bytes are
+    // kept as they are. Room is kept for lines of some 40 bytes and for the day's later lines;
+    // what they leave unused is never touched.
+    starts_.reserve(bytes.size() / 32 + kRoomForTheDay);
+    const char* p = data;
+    while (p < end) {
+        const char* lf =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (lf == nullptr || lf == p) break;
+        const char* cr =
+            static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(lf - p)));
+        if (cr != lf - 1) break;
+        starts_.push_back(static_cast<size_t>(p - data));
+        p = lf + 1;
+    }
+    if (p == end) {
+        bytes_ = std::move(bytes);
+        return;
+    }
+    // Other line ends become CR LF, as the next save writes them.
+    starts_.clear();
+    bytes_.reserve(bytes.size() + 2 * starts_.capacity());
+    ForEachLine(bytes, [&](const char* begin, const char* stop) {
+        Append(std::string_view(begin, static_cast<size_t>(stop - begin)));
+    });
+}
 
 Protocol::Protocol(std::string programDir) : programDir_(std::move(programDir)) {}
 
@@ -41,13 +92,13 @@ int Protocol::AddObserver(Observer observer) {
 }
 
 void Protocol::Append(const std::string& line) {
-    lines_.push_back(line);
+    lines_.Append(line);
     for (const auto& o : observers_)
         if (o.appended) o.appended(line);
 }
 
 void Protocol::Clear() {
-    lines_.clear();
+    lines_.Clear();
     NotifyReset();
 }
 
@@ -60,18 +111,6 @@ std::string Protocol::FilePathForDate(const std::string& shortDate) const {
     return programDir_ + ProgramLogFileName(shortDate);
 }
 
-std::string Protocol::FileContent() const {
-    size_t size = 0;
-    for (const auto& line : lines_) size += line.size() + 2;
-    std::string bytes;
-    bytes.reserve(size);
-    for (const auto& line : lines_) {
-        bytes += line;
-        bytes += "\r\n";
-    }
-    return bytes;
-}
-
 void Protocol::Save() {
     SaveForDate(ShortDateText(Now()));
 }
@@ -79,7 +118,7 @@ void Protocol::Save() {
 void Protocol::SaveForDate(const std::string& shortDate) {
     if (!DriveIsWritable(programDir_)) return;
     try {
-        WriteFileAtomically(FilePathForDate(shortDate), FileContent());
+        WriteFileAtomically(FilePathForDate(shortDate), lines_.Bytes());
         lastSaveFailed_ = false;
         lastSaveError_.clear();
     } catch (const FileWriteError& error) {
@@ -95,16 +134,12 @@ void Protocol::Open() {
     Clear();
     const Moment now = Now();
     std::string path = FilePathForDate(ShortDateText(now));
-    bool loaded = false;
-    {
-        // The file's bytes go before the save below builds them again.
-        std::string bytes;
-        if (FileExists(path) && ReadWholeFile(path, bytes)) {
-            lines_ = SplitLines(bytes);
-            loaded = true;
-        }
+    std::string bytes;
+    if (FileExists(path) && ReadWholeFile(path, bytes)) {
+        // The file's bytes become the lines' own.
+        lines_.Load(std::move(bytes));
+        NotifyReset();
     }
-    if (loaded) NotifyReset();
     Append("");
     Append(std::string(63, '*'));
     Append(Ru("ЗАПУСК ПРОГРАММЫ  Kelvadrun  : ") + DateTimeStamp(now));

@@ -119,7 +119,7 @@ TEST_F(ProtocolTest, ObserversHearAppendsAndResets) {
     size_t resets = 0;
     Protocol::Observer o;
     o.appended = [&](const std::string& line) { heard.push_back(line); };
-    o.reset = [&](const std::vector<std::string>&) { ++resets; };
+    o.reset = [&](const ProtocolLines&) { ++resets; };
     protocol.AddObserver(o);
     protocol.Append("x");
     protocol.Clear();
@@ -159,6 +159,17 @@ TEST_F(ProtocolTest, LoadSplitsAtEveryKindOfLineEnd) {
     std::vector<std::string> lines(protocol.Lines().begin(), protocol.Lines().begin() + 7);
     EXPECT_THAT(lines, ElementsAre("a", "b", "c", "d", "", "", "e"));
     EXPECT_EQ(protocol.Lines().size(), 10u);
+}
+
+TEST_F(ProtocolTest, LoadedLinesAreSavedWithCrLfWhateverTheirEnds) {
+    WriteFile(todayFile(), "a\nb\rc\r\r\nd");
+    protocol.Open();
+    std::vector<std::string> lines(protocol.Lines().begin(), protocol.Lines().begin() + 5);
+    EXPECT_THAT(lines, ElementsAre("a", "b", "c", "", "d"));
+    const std::string saved = ReadFile(todayFile());
+    EXPECT_EQ(saved.substr(0, 16), "a\r\nb\r\nc\r\n\r\nd\r\n\r\n");
+    EXPECT_EQ(saved, protocol.FileContent());
+    EXPECT_EQ(protocol.Lines().size(), 8u);
 }
 
 // The view follows appended lines while it shows the end, stays where the user scrolled to
@@ -220,8 +231,8 @@ TEST_F(ProtocolTest, ViewHoldsNoCopyOfTheLines) {
     ProtocolView view(protocol);
     EXPECT_EQ(view.LineCount(), 1000u);
     // The protocol's bytes are what the view shows: a change in place shows at once.
-    const_cast<std::string&>(protocol.Lines()[5]) = "changed";
-    EXPECT_EQ(view.LineText(5), "changed");
+    const_cast<char*>(protocol.Lines()[5].data())[0] = 'L';
+    EXPECT_EQ(view.LineText(5), "Line 5");
 }
 
 TEST_F(ProtocolTest, ViewMayGoBeforeTheProtocol) {

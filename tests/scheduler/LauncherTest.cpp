@@ -19,7 +19,9 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
-std::vector<std::string> Utf8(const std::vector<std::string>& lines) {
+// The lines of a block or of the protocol, in UTF-8.
+template <typename Lines>
+std::vector<std::string> Utf8(const Lines& lines) {
     std::vector<std::string> out;
     for (const auto& l : lines) out.push_back(Cp1251ToUtf8(l));
     return out;

@@ -1,6 +1,7 @@
 #include "scheduler/ui/LaunchPage.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QFont>
 #include <QFrame>
 #include <QGroupBox>
@@ -130,20 +131,17 @@ void LaunchPage::BuildControls() {
     strip->setContentsMargins(2, 2, 2, 2);
     strip->setSpacing(2);
 
-    auto makeButton = [this, strip](const char* name, const char* hint,
-                                    QStyle::StandardPixmap icon) {
+    auto makeButton = [this, strip](const char* name, const char* hint) {
         auto* button = new QToolButton(panel9_);
         button->setObjectName(name);
         button->setToolTip(ToQt(Ru(hint)));
-        button->setIcon(style()->standardIcon(icon));
         button->setAutoRaise(true);
         strip->addWidget(button);
         return button;
     };
-    speedButton7_ =
-        makeButton("SpeedButton7", "Старт на выполение списка задач", QStyle::SP_MediaPlay);
-    speedButton8_ = makeButton("SpeedButton8", "Остановка выполнения задач", QStyle::SP_MediaStop);
-    speedButton9_ = makeButton("SpeedButton9", "Обновить список задач", QStyle::SP_BrowserReload);
+    speedButton7_ = makeButton("SpeedButton7", "Старт на выполение списка задач");
+    speedButton8_ = makeButton("SpeedButton8", "Остановка выполнения задач");
+    speedButton9_ = makeButton("SpeedButton9", "Обновить список задач");
     speedButton8_->setEnabled(false);
 
     panel14_ = new QFrame(panel9_);
@@ -159,7 +157,7 @@ void LaunchPage::BuildControls() {
     labelWaitForEnd_->hide();
     panel14_->hide();
     strip->addStretch(0);
-    speedButton10_ = makeButton("SpeedButton10", "О программе", QStyle::SP_MessageBoxInformation);
+    speedButton10_ = makeButton("SpeedButton10", "О программе");
 
     connect(speedButton7_, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
     connect(speedButton8_, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
@@ -171,7 +169,12 @@ void LaunchPage::BuildControls() {
     splitter_->setObjectName("Splitter1");
     groupBox11_ = new QGroupBox(ToQt(Ru("Список задач : ")), splitter_);
     groupBox11_->setObjectName("GroupBox11");
-    splitter_->addWidget(groupBox11_);  // while empty: measured once, at the layout
+    splitter_->addWidget(groupBox11_);
+    // Both boxes join the splitter while empty: it measures its children as each one comes, and
+    // filled boxes are measured once, at the layout.
+    groupBox12_ = new QGroupBox(ToQt(Ru("Протокол : ")), splitter_);
+    groupBox12_->setObjectName("GroupBox12");
+    splitter_->addWidget(groupBox12_);
     auto* listLayout = new QVBoxLayout(groupBox11_);
     labelTaskNow_ = new ElidedLabel(groupBox11_);
     labelTaskNow_->setObjectName("LabelTaskNOW");
@@ -192,9 +195,6 @@ void LaunchPage::BuildControls() {
     gauge1_->setTextVisible(false);
     listLayout->addWidget(gauge1_);
 
-    groupBox12_ = new QGroupBox(ToQt(Ru("Протокол : ")), splitter_);
-    groupBox12_->setObjectName("GroupBox12");
-    splitter_->addWidget(groupBox12_);
     auto* logLayout = new QVBoxLayout(groupBox12_);
     protocolView_ = new ProtocolView(deps_.protocol, groupBox12_);
     logLayout->addWidget(protocolView_);
@@ -207,6 +207,19 @@ void LaunchPage::BuildControls() {
     timer2_->setObjectName("Timer2");
     timer2_->setInterval(ScanInterval());
     connect(timer2_, &QTimer::timeout, this, [this] { Timer2Timer(); });
+}
+
+bool LaunchPage::event(QEvent* event) {
+    if (event->type() == QEvent::Polish) TakeButtonIcons();
+    return QWidget::event(event);
+}
+
+void LaunchPage::TakeButtonIcons() {
+    if (!speedButton7_->icon().isNull()) return;
+    speedButton7_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    speedButton8_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    speedButton9_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    speedButton10_->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
 }
 
 void LaunchPage::SetProcessControl(ProcessControl control) {

@@ -89,8 +89,14 @@ class LaunchPage : public QWidget {
   signals:
     void aboutRequested();  // SpeedButton10
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
     void BuildControls();
+    // The style's icons of the tool buttons, taken when the page is first polished: before it
+    // is laid out and shown, not while the window is being made.
+    void TakeButtonIcons();
     // The first call only remembers the date; a later call on a new date saves the protocol
     // into the previous day's file, starts the new day's protocol and refreshes the list.
     void ReactToDateChange();

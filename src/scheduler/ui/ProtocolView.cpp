@@ -9,25 +9,29 @@
 #include <algorithm>
 
 #include "platform/widgets/TextCodec.h"
-#include "scheduler/Protocol.h"
 
 namespace kelv {
 namespace {
 
 constexpr int kMargin = 4;  // around the text, as a plain text view keeps it
 
-// One line of monospaced text per row: every row is the line height high, and as wide as the
-// longest line, which the fixed advance of the font gives without measuring any line.
+// Every row is the line height high, and as wide as the longest line, which the fixed advance
+// of the monospaced font gives without measuring any line.
+QSize RowSize(const QFont& font, std::size_t longest) {
+    const QFontMetrics metrics(font);
+    const int chars = static_cast<int>(std::min<std::size_t>(longest, 1u << 20));
+    return {2 * kMargin + chars * metrics.horizontalAdvance(QLatin1Char('M')),
+            metrics.lineSpacing()};
+}
+
+// One line of monospaced text per row.
 class LineDelegate : public QStyledItemDelegate {
   public:
     LineDelegate(const ProtocolLinesModel& model, QObject* parent)
         : QStyledItemDelegate(parent), model_(model) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        const QFontMetrics metrics(option.font);
-        const int chars = static_cast<int>(std::min<std::size_t>(model_.LongestLine(), 1u << 20));
-        return {2 * kMargin + chars * metrics.horizontalAdvance(QLatin1Char('M')),
-                metrics.lineSpacing()};
+        return RowSize(option.font, model_.LongestLine());
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -48,9 +52,16 @@ class LineDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-ProtocolLinesModel::ProtocolLinesModel(const std::vector<std::string>& lines, QObject* parent)
+ProtocolLinesModel::ProtocolLinesModel(const ProtocolLines& lines, QObject* parent)
     : QAbstractListModel(parent), lines_(lines) {
     LinesReset();
+}
+
+// The index of a row without asking rowCount and columnCount through the model's table: the
+// view asks for every row at each layout.
+QModelIndex ProtocolLinesModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column != 0 || parent.isValid() || row >= static_cast<int>(rows_)) return {};
+    return createIndex(row, column);
 }
 
 int ProtocolLinesModel::rowCount(const QModelIndex& parent) const {
@@ -67,7 +78,7 @@ void ProtocolLinesModel::LineAppended() {
     const int row = static_cast<int>(rows_);
     beginInsertRows(QModelIndex(), row, row);
     ++rows_;
-    longest_ = std::max(longest_, lines_[rows_ - 1].size());
+    longest_ = std::max(longest_, lines_.LineSize(rows_ - 1));
     endInsertRows();
 }
 
@@ -75,7 +86,8 @@ void ProtocolLinesModel::LinesReset() {
     beginResetModel();
     rows_ = lines_.size();
     longest_ = 0;
-    for (const auto& line : lines_) longest_ = std::max(longest_, line.size());
+    for (std::size_t row = 0; row < rows_; ++row)
+        longest_ = std::max(longest_, lines_.LineSize(row));
     endResetModel();
 }
 
@@ -109,7 +121,7 @@ ProtocolView::ProtocolView(Protocol& protocol, QWidget* parent) : QListView(pare
 
     QPointer<ProtocolView> self(this);
     Protocol::Observer observer;
-    observer.reset = [self](const std::vector<std::string>&) {
+    observer.reset = [self](const ProtocolLines&) {
         if (self) self->ShowLines();
     };
     observer.appended = [self](const std::string&) {
@@ -126,8 +138,14 @@ QString ProtocolView::LineText(std::size_t row) const {
     return model_->data(model_->index(static_cast<int>(row))).toString();
 }
 
+void ProtocolView::FitGrid() {
+    const QSize row = RowSize(font(), model_->LongestLine());
+    if (row != gridSize()) setGridSize(row);
+}
+
 void ProtocolView::ShowLines() {
     model_->LinesReset();
+    FitGrid();
     // A view that shows its lines from the top follows appended lines when they all fit.
     const qint64 height = qint64(model_->rowCount()) * fontMetrics().lineSpacing();
     followEnd_ = height <= viewport()->height();
@@ -136,6 +154,7 @@ void ProtocolView::ShowLines() {
 void ProtocolView::AddLine() {
     const bool follow = followEnd_;
     model_->LineAppended();
+    FitGrid();
     if (!follow || scrollPending_) return;
     // Once for all the lines of one event, after they are laid out: each layout walks every
     // line of the day.

@@ -9,20 +9,20 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <cstddef>
-#include <string>
-#include <vector>
+
+#include "scheduler/Protocol.h"
 
 namespace kelv {
-
-class Protocol;
 
 // The protocol's lines as rows; it counts the rows it has announced, so that the views hear
 // of each line in order.
 class ProtocolLinesModel : public QAbstractListModel {
     Q_OBJECT
   public:
-    explicit ProtocolLinesModel(const std::vector<std::string>& lines, QObject* parent = nullptr);
+    explicit ProtocolLinesModel(const ProtocolLines& lines, QObject* parent = nullptr);
 
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
@@ -34,7 +34,7 @@ class ProtocolLinesModel : public QAbstractListModel {
     std::size_t LongestLine() const { return longest_; }
 
   private:
-    const std::vector<std::string>& lines_;
+    const ProtocolLines& lines_;
     std::size_t rows_ = 0;
     std::size_t longest_ = 0;
 };
@@ -53,6 +53,9 @@ class ProtocolView : public QListView {
   private:
     void AddLine();
     void ShowLines();
+    // The rows are laid out on a grid of the row's size, so that a layout asks the delegate
+    // nothing per row.
+    void FitGrid();
 
     ProtocolLinesModel* model_ = nullptr;
     bool followEnd_ = true;       // appended lines scroll the view to its end
