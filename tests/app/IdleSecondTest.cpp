@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -142,6 +143,26 @@ TEST(ElidedLabel, AHiddenLabelTakesItsTextAndStaysHidden) {
     EXPECT_TRUE(row.label->isVisible());
     EXPECT_EQ(row.label->width(), wide);
     EXPECT_EQ(row.label->ShownText(), QStringLiteral("later"));
+}
+
+// A text that fits is drawn as QLabel draws it, with the frame too.
+TEST(ElidedLabel, ATextThatFitsLooksAsInAPlainLabel) {
+    EnsureApplication();
+    for (const int frame :
+         {int(QFrame::NoFrame), QFrame::Box | QFrame::Plain, QFrame::Panel | QFrame::Sunken}) {
+        const QString text = QStringLiteral("19.12.2026 11:00:01   (суббота)");
+        ElidedLabel elided(text, nullptr);
+        QLabel plain(text);
+        plain.setIndent(0);  // a framed QLabel moves its text in by half an x; this one does not
+        for (QLabel* label : {static_cast<QLabel*>(&elided), &plain}) {
+            label->setFrameStyle(frame);
+            label->resize(300, 24);
+        }
+        ASSERT_FALSE(elided.IsElided());
+        const QImage shown = elided.grab().toImage();
+        EXPECT_FALSE(shown.isNull());
+        EXPECT_TRUE(shown == plain.grab().toImage()) << "frame style " << frame;
+    }
 }
 
 // A tick of Timer1 while scanning and nothing is due: the date label and the moving end of

@@ -66,9 +66,13 @@ QSize ElidedLabel::minimumSizeHint() const {
     return {width, height};
 }
 
-void ElidedLabel::paintEvent(QPaintEvent* event) {
-    QFrame::paintEvent(event);  // the frame only; the text is drawn here, cut to the width
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    // The frame as QFrame draws it, then the text cut to the width, with one painter as QLabel
+    // paints.
     QPainter painter(this);
+    painter.save();
+    drawFrame(&painter);
+    painter.restore();
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     style()->drawItemText(&painter, area, QStyle::visualAlignment(layoutDirection(), alignment()),
                           palette(), isEnabled(), ShownText(), foregroundRole());
