@@ -1,6 +1,5 @@
 #include "scheduler/ui/Gauge.h"
 
-#include <QEvent>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -121,8 +120,9 @@ void Gauge::paintEvent(QPaintEvent* event) {
     }
     if (strip_.isValid()) {
         const QRect under = event->rect();
+        const qreal kept = background_.devicePixelRatio();
         painter.drawImage(QRectF(under), background_,
-                          QRectF(QPointF(under.topLeft()) * ratio, QSizeF(under.size()) * ratio));
+                          QRectF(QPointF(under.topLeft()) * kept, QSizeF(under.size()) * kept));
     } else if (event->rect() == rect()) {
         KeepBackground(device);
     }
