@@ -17,7 +17,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
         page.resize(630, 470);
         page.show();
         QCoreApplication::processEvents();
-        auto* list = page.findChild<QListWidget*>(QStringLiteral("ListTask"));
+        auto* list = page.findChild<QListView*>(QStringLiteral("ListTask"));
         for (int r = 0; r < pairs; ++r) {
             Pair(refresh, r, repeat, paths, [&] {
                 page.SpeedButton9Click();
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();  // the paint, untimed
             protocol.Clear();
         }
-        if (list->count() != n) std::abort();
+        if (list->model()->rowCount() != n) std::abort();
         page.SpeedButton7Click();
         for (int r = 0; r < pairs; ++r) Pair(tick, r, repeat, paths, [&] { page.Timer2Timer(); });
 

@@ -63,6 +63,9 @@ TForm1::TForm1(std::string programDir, Dialogs& dialogs, QWidget* parent)
       programDir_(std::move(programDir)),
       dialogs_(dialogs),
       protocol_(std::make_unique<Protocol>(programDir_)) {
+    // The day's protocol file is read while the window is built and started; the deferred
+    // start-up's OpenProtocol takes those lines unless the file changed meanwhile.
+    protocol_->ReadAhead();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(R("Запуск 1С в пакетном режиме"));
     resize(630, 470);

@@ -1,6 +1,7 @@
 #include "scheduler/DueCheck.h"
 
 #include "support/Ini.h"
+#include "support/NativeFiles.h"
 #include "support/Text.h"
 #include "tasks/TaskProfile.h"
 
@@ -20,17 +21,33 @@ int32_t LastLaunchKey(std::string_view dateText) {
 
 namespace {
 
+// The two values the rule needs of a profile on one weekday: that day's launch time and the
+// date of the last launch, grouped once for every scan.
+class DueReads {
+  public:
+    explicit DueReads(int weekdayMonday)
+        : timeKey_(profile::TimeKey(weekdayMonday)),
+          reads_{IniRead{profile::kTimeExec, timeKey_, ""},
+                 IniRead{profile::kAction, profile::kDateLastExec, ""}},
+          set_(reads_) {}
+    const IniReadSet& Set() const { return set_; }
+
+  private:
+    std::string timeKey_;
+    IniRead reads_[2];
+    IniReadSet set_;
+};
+
 // What the rule compares a profile with at one moment, worked out once for a whole scan.
 struct DueMoment {
-    const std::string* timeKey;  // TimeN of today's weekday
+    const IniReadSet* reads;  // of today's weekday
     int32_t todayKey, nowKey;
 };
 
 DueMoment DueMomentOf(const Moment& now) {
-    static const std::string kTimeKeys[7] = {
-        profile::TimeKey(1), profile::TimeKey(2), profile::TimeKey(3), profile::TimeKey(4),
-        profile::TimeKey(5), profile::TimeKey(6), profile::TimeKey(7)};
-    return {&kTimeKeys[DayOfWeekMonday(now) - 1], DateKey(now.year, now.month, now.day),
+    static const DueReads kReads[7] = {DueReads(1), DueReads(2), DueReads(3), DueReads(4),
+                                       DueReads(5), DueReads(6), DueReads(7)};
+    return {&kReads[DayOfWeekMonday(now) - 1].Set(), DateKey(now.year, now.month, now.day),
             HourMinuteKey(now.hour, now.minute)};
 }
 
@@ -43,15 +60,13 @@ bool TrimmedIsDue(std::string_view time, std::string_view dateLastExec, const Du
 
 bool ProfileIsDueAt(const std::string& profilePath, const DueMoment& at, bool& tooLarge) {
     // The two values the rule needs, at one reading of the file, trimmed as they are read.
-    const IniRead reads[] = {
-        {profile::kTimeExec, *at.timeKey, ""},
-        {profile::kAction, profile::kDateLastExec, ""},
-    };
-    std::string values[2];
-    IniFileState state = IniFileState::Missing;
-    IniReadStrs(profilePath, reads, values, &state);
+    bool due = false;
+    const IniFileState state =
+        at.reads->Read(profilePath, [&](std::span<const std::string_view> values, IniFileState) {
+            due = TrimmedIsDue(values[0], values[1], at);
+        });
     tooLarge = state == IniFileState::TooLarge;
-    return TrimmedIsDue(values[0], values[1], at);
+    return due;
 }
 
 }  // namespace
@@ -64,6 +79,7 @@ std::optional<std::size_t> FindDueTask(const std::vector<std::string>& profilePa
                                        const Moment& now, std::size_t from,
                                        std::vector<std::string>* damaged) {
     const DueMoment at = DueMomentOf(now);
+    const native::FolderReads sameFolder;  // the profiles of the TASK folder
     for (std::size_t i = from; i < profilePaths.size(); ++i) {
         bool tooLarge = false;
         if (ProfileIsDueAt(profilePaths[i], at, tooLarge)) return i;

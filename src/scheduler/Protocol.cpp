@@ -1,6 +1,9 @@
 #include "scheduler/Protocol.h"
 
 #include <cstring>
+#include <new>
+#include <system_error>
+#include <thread>
 
 #include "platform/Clock.h"
 #include "support/Cp1251.h"
@@ -8,6 +11,7 @@
 #include "support/FileError.h"
 #include "support/Files.h"
 #include "support/GeneratedNames.h"
+#include "support/NativeFiles.h"
 
 namespace kelv {
 namespace {
@@ -84,7 +88,59 @@ void ProtocolLines::Load(std::string&& bytes) {
     });
 }
 
+// Today's file as read on the thread of ReadAhead; the thread alone writes it until joined.
+struct Protocol::EarlyRead {
+    std::string path;
+    native::FileStamp stamp;  // taken before the read
+    ProtocolLines lines;
+    bool loaded = false;
+    std::thread thread;
+};
+
 Protocol::Protocol(std::string programDir) : programDir_(std::move(programDir)) {}
+
+Protocol::~Protocol() {
+    FinishReadAhead();
+}
+
+void Protocol::FinishReadAhead() {
+    if (early_ && early_->thread.joinable()) early_->thread.join();
+}
+
+void Protocol::ReadAhead() {
+    if (early_) return;
+    auto early = std::make_unique<EarlyRead>();
+    early->path = FilePathForDate(ShortDateText(Now()));
+    EarlyRead& read = *early;
+    try {
+        early->thread = std::thread([&read] {
+            try {
+                read.stamp = native::StampOf(read.path);
+                std::string bytes;
+                if (read.stamp.size >= 0 && ReadWholeFile(read.path, bytes)) {
+                    read.lines.Load(std::move(bytes));
+                    read.loaded = true;
+                }
+            } catch (const std::bad_alloc&) {
+                // Open reads the file itself.
+                read.loaded = false;
+            }
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread to be had: Open reads the file itself
+    }
+    early_ = std::move(early);
+}
+
+bool Protocol::TakeEarlyRead(const std::string& path) {
+    FinishReadAhead();
+    if (!early_) return false;
+    const std::unique_ptr<EarlyRead> early = std::move(early_);
+    if (!early->loaded || early->path != path || native::StampOf(path) != early->stamp)
+        return false;
+    lines_ = std::move(early->lines);
+    return true;
+}
 
 int Protocol::AddObserver(Observer observer) {
     observers_.push_back(std::move(observer));
@@ -134,8 +190,9 @@ void Protocol::Open() {
     Clear();
     const Moment now = Now();
     std::string path = FilePathForDate(ShortDateText(now));
-    std::string bytes;
-    if (FileExists(path) && ReadWholeFile(path, bytes)) {
+    if (TakeEarlyRead(path)) {
+        NotifyReset();
+    } else if (std::string bytes; FileExists(path) && ReadWholeFile(path, bytes)) {
         // The file's bytes become the lines' own.
         lines_.Load(std::move(bytes));
         NotifyReset();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,6 +117,9 @@ class Protocol {
     };
 
     explicit Protocol(std::string programDir);
+    ~Protocol();
+    Protocol(const Protocol&) = delete;
+    Protocol& operator=(const Protocol&) = delete;
 
     // Observers are kept for the life of the protocol; an observer whose view may go first
     // guards itself (for example with a QPointer).
@@ -132,6 +136,12 @@ class Protocol {
     void SaveForDate(const std::string& shortDate);
     // OpenProtocol: clear, load today's file if there is one, append the start banner, save.
     void Open();
+    // Starts reading today's file on a thread of its own, for the Open that follows: Open takes
+    // those lines when the day is the same and the file has not changed since, and reads the
+    // file itself otherwise.
+    void ReadAhead();
+    // Waits until the read ahead has ended (Open waits for it itself).
+    void FinishReadAhead();
 
     std::string FilePathForDate(const std::string& shortDate) const;
     // The lines as the file holds them: each followed by CR LF.
@@ -142,9 +152,14 @@ class Protocol {
     const std::string& LastSaveError() const { return lastSaveError_; }
 
   private:
+    struct EarlyRead;
+
     void NotifyReset();
+    // The lines of `path` as ReadAhead read them, when they are still the file's.
+    bool TakeEarlyRead(const std::string& path);
 
     std::string programDir_;
+    std::unique_ptr<EarlyRead> early_;
     ProtocolLines lines_;
     std::vector<Observer> observers_;
     bool lastSaveFailed_ = false;

@@ -64,9 +64,10 @@ std::string_view TrimView(std::string_view s) {
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return true;  // as spelt
+    // Names are short: compared in place, a byte spelt alike passing without the table.
     for (size_t i = 0; i < a.size(); ++i) {
-        if (kFold[static_cast<unsigned char>(a[i])] != kFold[static_cast<unsigned char>(b[i])]) {
+        if (a[i] != b[i] &&
+            kFold[static_cast<unsigned char>(a[i])] != kFold[static_cast<unsigned char>(b[i])]) {
             return false;
         }
     }
@@ -101,6 +102,39 @@ const char* FindBreak(const char* p, const char* end) {
     }
     while (p < end && *p != '\r' && *p != '\n') ++p;
     return p;
+}
+
+// FindBreak that also tells where the first "=" before the break is: *equals, or nullptr
+// when there is none. One pass over the bytes of a key line instead of two.
+const char* FindBreakAndEquals(const char* p, const char* end, const char*& equals) {
+    equals = nullptr;
+#if defined(__SSE2__)
+    const __m128i cr16 = _mm_set1_epi8('\r');
+    const __m128i lf16 = _mm_set1_epi8('\n');
+    const __m128i eq16 = _mm_set1_epi8('=');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned breaks = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, cr16), _mm_cmpeq_epi8(bytes, lf16))));
+        if (!equals) {
+            const unsigned eqs =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, eq16)));
+            // Only an "=" before the break counts.
+            const unsigned before = breaks ? eqs & ((breaks & (0u - breaks)) - 1) : eqs;
+            if (before != 0) equals = p + __builtin_ctz(before);
+        }
+        if (breaks != 0) return p + __builtin_ctz(breaks);
+        p += 16;
+    }
+    for (; p < end && *p != '\r' && *p != '\n'; ++p) {
+        if (!equals && *p == '=') equals = p;
+    }
+    return p;
+#else
+    const char* const lineEnd = FindBreak(p, end);
+    equals = static_cast<const char*>(std::memchr(p, '=', static_cast<size_t>(lineEnd - p)));
+    return lineEnd;
+#endif
 }
 
 // One line: [begin, end) is its text, next is where the following line starts.
@@ -275,31 +309,15 @@ const char* NextSectionStart(const char* p, const char* first, const char* end) 
     return end;
 }
 
-// Reports every name found: found(i, value) once for each name i of nameAt(0 ... count - 1)
-// that IniLookup finds, with the value IniLookup gives, viewed within content. One pass over
-// the lines as IniLookup sees them; a key line's name is the trimmed text before its first
-// "=", which is what IniLookup's comparison in place amounts to.
-template <typename NameAt, typename Found>
-void LookupAll(std::string_view content, size_t count, NameAt&& nameAt, Found&& found) {
-    // The names are grouped by section, so that a section line is compared once per section
-    // and a key line only with the keys of the block it stands in.
-    struct Want {
-        std::string_view key;
-        uint64_t signature;
-        size_t slot;  // its index in nameAt
-        bool open;    // still looked for
-    };
-    struct Group {
-        std::string_view section;
-        uint64_t signature;
-        size_t begin, end;  // its wants, in wants[begin, end)
-        size_t open;        // its wants still looked for; none once its first block is over
-    };
-    SmallArray<Want> wants(count);
-    SmallArray<Group> groups(count);
-    SmallArray<size_t> groupOf(count);
+using Want = IniReadSet::Want;
+using Group = IniReadSet::Group;
+
+// Groups the names nameAt(0 ... count - 1) by section, so that a section line is compared once
+// per section and a key line only with the keys of the block it stands in: wants[0, count) in
+// the order of their groups, groups[0, returned count). groupOf has room for count items.
+template <typename NameAt>
+size_t GroupNames(size_t count, NameAt&& nameAt, Want* wants, Group* groups, size_t* groupOf) {
     size_t groupCount = 0;
-    size_t open = 0;
     for (size_t i = 0; i < count; ++i) {
         const IniName name = nameAt(i);
         const std::string_view section = TrimView(name.section);
@@ -325,10 +343,32 @@ void LookupAll(std::string_view content, size_t count, NameAt&& nameAt, Found&& 
         const std::string_view key = TrimView(nameAt(i).key);
         const bool valid = IsKeyName(key);
         wants[group.end++] = Want{key, Signature(key), i, valid};
-        if (valid) {
-            ++group.open;
-            ++open;
-        }
+        if (valid) ++group.valid;
+    }
+    return groupCount;
+}
+
+// Names grouped by GroupNames.
+struct Plan {
+    const Want* wants;
+    size_t count;
+    const Group* groups;
+    size_t groupCount;
+};
+
+// Reports every name found: found(i, value) once for each name i of the plan that IniLookup
+// finds, with the value IniLookup gives, viewed within content. One pass over the lines as
+// IniLookup sees them; a key line's name is the trimmed text before its first "=", which is
+// what IniLookup's comparison in place amounts to.
+template <typename Found>
+void LookupAll(std::string_view content, const Plan& plan, Found&& found) {
+    SmallArray<bool> wantOpen(plan.count);          // still looked for
+    SmallArray<size_t> groupOpen(plan.groupCount);  // none once the group's first block is over
+    size_t open = 0;
+    for (size_t w = 0; w < plan.count; ++w) wantOpen[w] = plan.wants[w].valid;
+    for (size_t g = 0; g < plan.groupCount; ++g) {
+        groupOpen[g] = plan.groups[g].valid;
+        open += groupOpen[g];
     }
 
     const char* p = content.data();
@@ -339,26 +379,28 @@ void LookupAll(std::string_view content, size_t count, NameAt&& nameAt, Found&& 
         p = lineEnd;
         if (p < end && *p++ == '\r' && p < end && *p == '\n') ++p;
     };
-    Group* current = nullptr;  // the group whose first block the line stands in
+    constexpr size_t kNoGroup = ~size_t{0};
+    size_t current = kNoGroup;  // the group whose first block the line stands in
     while (p < end && open > 0) {
         while (p < end && IsSpace(*p)) ++p;
-        const char* const lineEnd = FindBreak(p, end);
+        const char* equals = nullptr;
+        const char* const lineEnd = FindBreakAndEquals(p, end, equals);
         if (p < lineEnd && *p == '[') {
             const void* close = std::memchr(p + 1, ']', static_cast<size_t>(lineEnd - p - 1));
             if (close) {
                 const std::string_view name = TrimView(std::string_view(
                     p + 1, static_cast<size_t>(static_cast<const char*>(close) - (p + 1))));
-                if (current) {
+                if (current != kNoGroup) {
                     // The first block of its section is over: a later one is not read.
-                    open -= current->open;
-                    current->open = 0;
+                    open -= groupOpen[current];
+                    groupOpen[current] = 0;
                 }
-                current = nullptr;
+                current = kNoGroup;
                 const uint64_t signature = Signature(name);
-                for (size_t g = 0; g < groupCount; ++g) {
-                    Group& group = groups[g];
+                for (size_t g = 0; g < plan.groupCount; ++g) {
+                    const Group& group = plan.groups[g];
                     if (group.signature != signature || !SameName(group.section, name)) continue;
-                    current = &group;
+                    current = g;
                     break;
                 }
                 nextLine(lineEnd);
@@ -366,35 +408,91 @@ void LookupAll(std::string_view content, size_t count, NameAt&& nameAt, Found&& 
             }
             // No "]": an ordinary line.
         }
-        if (!current || current->open == 0) {
+        if (current == kNoGroup || groupOpen[current] == 0) {
             // Nothing to look for before the next section line.
             p = NextSectionStart(lineEnd, first, end);
             continue;
         }
         // The name runs to the first "=" of the line; a line without one means nothing.
-        const void* equals = std::memchr(p, '=', static_cast<size_t>(lineEnd - p));
         if (!equals) {
             nextLine(lineEnd);
             continue;
         }
-        const char* const valueStart = static_cast<const char*>(equals) + 1;
+        const char* const valueStart = equals + 1;
         const std::string_view key =
             TrimView(std::string_view(p, static_cast<size_t>(valueStart - 1 - p)));
         const uint64_t signature = Signature(key);
-        for (size_t w = current->begin; w < current->end; ++w) {
-            Want& want = wants[w];
-            if (!want.open || want.signature != signature || !SameName(key, want.key)) continue;
+        const Group& group = plan.groups[current];
+        for (size_t w = group.begin; w < group.end; ++w) {
+            const Want& want = plan.wants[w];
+            if (!wantOpen[w] || want.signature != signature || !SameName(key, want.key)) continue;
             std::string_view v = Unquote(
                 TrimView(std::string_view(valueStart, static_cast<size_t>(lineEnd - valueStart))));
             if (v.size() > kMaxValue) v = v.substr(0, kMaxValue);
             found(want.slot, v);
-            want.open = false;
-            --current->open;
+            wantOpen[w] = false;
+            --groupOpen[current];
             --open;
         }
         nextLine(lineEnd);
     }
 }
+
+// LookupAll for names grouped on the spot.
+template <typename NameAt, typename Found>
+void LookupAll(std::string_view content, size_t count, NameAt&& nameAt, Found&& found) {
+    SmallArray<Want> wants(count);
+    SmallArray<Group> groups(count);
+    SmallArray<size_t> groupOf(count);
+    const size_t groupCount = GroupNames(count, nameAt, &wants[0], &groups[0], &groupOf[0]);
+    LookupAll(content, Plan{&wants[0], count, &groups[0], groupCount}, found);
+}
+
+// A value as IniReadStr gives it, viewed: trimmed of blanks unless the read wants it untrimmed.
+std::string_view ReadValueView(std::string_view value, const IniRead& read) {
+    if (read.untrimmed) return value;
+    size_t b = 0, e = value.size();
+    while (e > 0 && value[e - 1] == ' ') --e;
+    while (b < e && value[b] == ' ') ++b;
+    return value.substr(b, e - b);
+}
+
+}  // namespace
+
+IniReadSet::IniReadSet(std::span<const IniRead> reads)
+    : reads_(reads.begin(), reads.end()), wants_(reads.size()), groups_(reads.size()) {
+    std::vector<size_t> groupOf(reads.size());
+    const size_t groupCount = GroupNames(
+        reads_.size(),
+        [&](size_t i) {
+            return IniName{reads_[i].section, reads_[i].key};
+        },
+        wants_.data(), groups_.data(), groupOf.data());
+    groups_.resize(groupCount);
+}
+
+IniFileState IniReadSet::ReadWith(std::string_view file, Callback callback, void* target) const {
+    const size_t count = reads_.size();
+    SmallArray<std::string_view> values(count);
+    for (size_t i = 0; i < count; ++i) values[i] = reads_[i].defaultText;
+    bool used = false;
+    const IniFileState state = WithContent(file, [&](std::string_view content) {
+        LookupAll(content, Plan{wants_.data(), count, groups_.data(), groups_.size()},
+                  [&](size_t i, std::string_view value) { values[i] = value; });
+        for (size_t i = 0; i < count; ++i) values[i] = ReadValueView(values[i], reads_[i]);
+        callback(target, std::span<const std::string_view>(&values[0], count), IniFileState::Read);
+        used = true;
+    });
+    if (!used) {
+        // The file could not be read: every value its default.
+        for (size_t i = 0; i < count; ++i)
+            values[i] = ReadValueView(reads_[i].defaultText, reads_[i]);
+        callback(target, std::span<const std::string_view>(&values[0], count), state);
+    }
+    return state;
+}
+
+namespace {
 
 void WriteValue(std::string_view file, std::string_view section, std::string_view key,
                 std::string_view value) {

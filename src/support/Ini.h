@@ -13,10 +13,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace kelv {
 
@@ -70,5 +73,54 @@ enum class IniFileState {
 // the file was is told in *state when given.
 bool IniReadStrs(std::string_view file, std::span<const IniRead> reads,
                  std::span<std::string> values, IniFileState* state = nullptr);
+
+// The same reads asked of many files (the task list, the minute check): the names are grouped
+// by section once, and the values are handed over as views, without a copy. The texts that
+// `reads` views must outlive the set.
+class IniReadSet {
+  public:
+    explicit IniReadSet(std::span<const IniRead> reads);
+    IniReadSet(const IniReadSet&) = delete;
+    IniReadSet& operator=(const IniReadSet&) = delete;
+
+    size_t size() const { return reads_.size(); }
+
+    // Reads the file once and calls use(values, state) once: values[i] is what IniReadStrs
+    // gives for reads[i], viewed within the bytes read or within the default, and state what
+    // the file was. The views last as long as the call; use must read no INI file itself.
+    // Returns the state.
+    template <typename Use>
+    IniFileState Read(std::string_view file, Use&& use) const {
+        using Target = std::remove_reference_t<Use>;
+        return ReadWith(
+            file,
+            [](void* target, std::span<const std::string_view> values, IniFileState state) {
+                (*static_cast<Target*>(target))(values, state);
+            },
+            const_cast<void*>(static_cast<const void*>(std::addressof(use))));
+    }
+
+    // How the names are grouped; for the reader only.
+    struct Want {
+        std::string_view key;  // trimmed
+        uint64_t signature;
+        size_t slot;  // its index in reads
+        bool valid;   // a name that a key line can have
+    };
+    struct Group {
+        std::string_view section;  // trimmed
+        uint64_t signature;
+        size_t begin, end;  // its wants, in wants[begin, end)
+        size_t valid;       // how many of them are valid
+    };
+
+  private:
+    using Callback = void (*)(void*, std::span<const std::string_view>, IniFileState);
+    IniFileState ReadWith(std::string_view file, Callback callback, void* target) const;
+
+    std::vector<IniRead> reads_;
+    std::vector<Want> wants_;
+    std::vector<Group> groups_;
+};
 
 }  // namespace kelv

@@ -29,6 +29,17 @@ inline constexpr size_t kSmallRead = 65536;
 // bytes costs one open, one read and one close; the file's kind and size are asked only when
 // that read came back empty, full or failed.
 ReadStatus ReadFileBytes(std::string_view path, size_t limit, std::string& buffer, size_t& length);
+// While one of these lives, ReadFileBytes of this thread opens a file whose folder is that of
+// the read before it relative to that folder, opened once, so that a scan of the many files of
+// one folder walks the folder's path once instead of at each file; what each read gives is
+// unchanged. The folder is let go when the last of them ends.
+class FolderReads {
+  public:
+    FolderReads();
+    ~FolderReads();
+    FolderReads(const FolderReads&) = delete;
+    FolderReads& operator=(const FolderReads&) = delete;
+};
 // The same into a string of its own, holding exactly the content.
 ReadStatus ReadWholeFile(std::string_view path, size_t limit, std::string& bytes);
 
@@ -66,6 +77,18 @@ EntryKind KindOf(std::string_view path);
 int64_t FileSize(std::string_view path);
 // Seconds since the file was last written, by the system's clock; -1 when unknown.
 int64_t SecondsSinceWritten(std::string_view path);
+
+// What tells one state of a regular file from another: which file it is, its size and the time
+// of its last write. Equal stamps taken before and after a read mean the bytes read are still
+// the file's.
+struct FileStamp {
+    uint64_t volume = 0;
+    uint64_t file = 0;
+    int64_t size = -1;  // -1: no regular file, or it cannot be asked
+    int64_t written = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(std::string_view path);
 
 // Creates one folder; false when it is there already or cannot be made.
 bool MakeFolder(std::string_view path);

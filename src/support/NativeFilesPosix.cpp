@@ -114,13 +114,77 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 constexpr char kTemporaryMarker[] = ".kelvtmp-";
 
+// O_NONBLOCK: a pipe in place of the file gives nothing instead of a wait.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+// The folder of this thread's FolderReads: the folder of the last read, and once a second
+// read came from it, the folder itself, open.
+struct ReadFolder {
+    int scopes = 0;
+    std::string folder;   // as the program names it, without the last "/"
+    int fd = -1;          // open on folder, or -1
+    bool failed = false;  // the folder could not be opened: its files are read by their paths
+
+    void Forget() {
+        if (fd >= 0) close(fd);
+        fd = -1;
+        failed = false;
+        folder.clear();
+    }
+};
+thread_local ReadFolder readFolder;
+
+// A handle on a folder for opening the files in it, no right to read its list needed.
+#ifdef O_PATH
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// Opens the file of a read: within FolderReads relative to the folder of the reads before it.
+int OpenForRead(std::string_view path) {
+    ReadFolder& scan = readFolder;
+    const size_t slash = path.rfind('/');
+    if (scan.scopes == 0 || slash == std::string_view::npos || slash == 0 ||
+        slash + 1 == path.size()) {
+        const SystemPath name(path);
+        return open(name.c_str(), kReadFlags);
+    }
+    const std::string_view folder = path.substr(0, slash);
+    if (folder != scan.folder) {
+        // Another folder: opened at its second read, not before.
+        scan.Forget();
+        scan.folder.assign(folder);
+        const SystemPath name(path);
+        return open(name.c_str(), kReadFlags);
+    }
+    if (scan.fd < 0 && !scan.failed) {
+        const SystemPath name(folder);
+        scan.fd = open(name.c_str(), kFolderFlags);
+        scan.failed = scan.fd < 0;
+    }
+    if (scan.failed) {
+        // Missing, or no folder that can be opened: each file answers for itself.
+        const SystemPath name(path);
+        return open(name.c_str(), kReadFlags);
+    }
+    const SystemPath leaf(path.substr(slash + 1));
+    return openat(scan.fd, leaf.c_str(), kReadFlags);
+}
+
 }  // namespace
+
+FolderReads::FolderReads() {
+    ++readFolder.scopes;
+}
+
+FolderReads::~FolderReads() {
+    if (--readFolder.scopes == 0) readFolder.Forget();
+}
 
 ReadStatus ReadFileBytes(std::string_view path, size_t limit, std::string& buffer, size_t& length) {
     length = 0;
-    const SystemPath name(path);
-    // O_NONBLOCK: a pipe in place of the file gives nothing instead of a wait.
-    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = OpenForRead(path);
     if (fd < 0) {
         return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable;
     }
@@ -214,6 +278,18 @@ int64_t SecondsSinceWritten(std::string_view path) {
     if (lstat(name.c_str(), &st) != 0) return -1;
     const time_t now = time(nullptr);
     return now >= st.st_mtime ? static_cast<int64_t>(now - st.st_mtime) : 0;
+}
+
+FileStamp StampOf(std::string_view path) {
+    const SystemPath name(path);
+    struct stat st;
+    FileStamp stamp;
+    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return stamp;
+    stamp.volume = static_cast<uint64_t>(st.st_dev);
+    stamp.file = static_cast<uint64_t>(st.st_ino);
+    stamp.size = static_cast<int64_t>(st.st_size);
+    stamp.written = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
 }
 
 bool MakeFolder(std::string_view path) {

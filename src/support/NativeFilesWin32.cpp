@@ -184,6 +184,10 @@ std::wstring RandomSuffix() {
 
 }  // namespace
 
+// Every read opens its file by the whole path here.
+FolderReads::FolderReads() = default;
+FolderReads::~FolderReads() = default;
+
 ReadStatus ReadFileBytes(std::string_view path, size_t limit, std::string& buffer, size_t& length) {
     length = 0;
     const std::wstring name = SystemPath(path);
@@ -277,6 +281,24 @@ int64_t SecondsSinceWritten(std::string_view path) {
     const uint64_t written = ticks(data.ftLastWriteTime);
     const uint64_t current = ticks(now);
     return current > written ? static_cast<int64_t>((current - written) / 10000000u) : 0;
+}
+
+FileStamp StampOf(std::string_view path) {
+    const std::wstring name = SystemPath(path);
+    Handle file(OpenForReading(name));
+    FileStamp stamp;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file.Valid() || GetFileType(file.Get()) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(file.Get(), &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return stamp;
+    auto join = [](DWORD high, DWORD low) { return (static_cast<uint64_t>(high) << 32) | low; };
+    stamp.volume = info.dwVolumeSerialNumber;
+    stamp.file = join(info.nFileIndexHigh, info.nFileIndexLow);
+    stamp.size = static_cast<int64_t>(join(info.nFileSizeHigh, info.nFileSizeLow));
+    stamp.written = static_cast<int64_t>(
+        join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+    return stamp;
 }
 
 bool MakeFolder(std::string_view path) {

@@ -82,8 +82,33 @@ static_assert(std::size(kSnapshotReads) == kSnapDateLastExec + 1);
 
 }  // namespace
 
+const IniReadSet& SnapshotReads() {
+    static const IniReadSet reads(kSnapshotReads);
+    return reads;
+}
+
+std::string_view ProfileView::Comment() const {
+    return values_[kSnapComment];
+}
+
+bool ProfileView::Active() const {
+    return TextToBool(values_[kSnapActive], true);
+}
+
+std::string_view ProfileView::Time(int weekdayMonday) const {
+    if (weekdayMonday < 1 || weekdayMonday > 7) return {};
+    return values_[static_cast<size_t>(kSnapTime1 + weekdayMonday - 1)];
+}
+
+std::string_view ProfileView::DateLastExec() const {
+    return values_[kSnapDateLastExec];
+}
+
 ProfileSnapshot::ProfileSnapshot(const std::string& path) {
-    IniReadStrs(path, kSnapshotReads, values_, &state_);
+    state_ =
+        SnapshotReads().Read(path, [&](std::span<const std::string_view> values, IniFileState) {
+            for (size_t i = 0; i < values_.size(); ++i) values_[i].assign(values[i]);
+        });
 }
 
 const std::string& ProfileSnapshot::Comment() const {

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "support/Ini.h"
 
@@ -41,8 +43,40 @@ std::string ReadDateLastExec(const std::string& path);             // trimmed, a
 
 void WriteDateLastExec(const std::string& path, const std::string& date);
 
-// One reading of a profile file for a reader that needs several keys at once (the task list,
-// the minute check). Each key reads by the same rule as its reader above; a missing or
+// The values a ProfileSnapshot holds, viewed for the time of one reading of the file (see
+// ReadProfile); each key read by the rule of its reader above.
+class ProfileView {
+  public:
+    ProfileView(std::span<const std::string_view> values, IniFileState state)
+        : values_(values), state_(state) {}
+
+    bool Readable() const { return state_ == IniFileState::Read; }
+    bool TooLarge() const { return state_ == IniFileState::TooLarge; }
+    IniFileState State() const { return state_; }
+    std::string_view Comment() const;
+    bool Active() const;
+    std::string_view Time(int weekdayMonday) const;  // empty for a day outside 1 ... 7
+    std::string_view DateLastExec() const;
+
+  private:
+    std::span<const std::string_view> values_;
+    IniFileState state_;
+};
+
+// The reads of a snapshot, grouped once.
+const IniReadSet& SnapshotReads();
+
+// Reads the profile once and calls use(view) with what a ProfileSnapshot of it would hold;
+// the view lasts as long as the call, and use must read no INI file itself.
+template <typename Use>
+void ReadProfile(std::string_view path, Use&& use) {
+    SnapshotReads().Read(path, [&](std::span<const std::string_view> values, IniFileState state) {
+        use(ProfileView(values, state));
+    });
+}
+
+// One reading of a profile file for a reader that needs several keys at once (the status
+// report), kept. Each key reads by the same rule as its reader above; a missing or
 // unreadable file gives the defaults.
 class ProfileSnapshot {
   public:

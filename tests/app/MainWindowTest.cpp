@@ -5,7 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -19,6 +19,7 @@
 #include "support/Cp1251.h"
 #include "support/FileError.h"
 #include "support/Ini.h"
+#include "testsupport/ItemViews.h"
 #include "testsupport/ProgramWindow.h"
 #include "testsupport/Widgets.h"
 
@@ -142,7 +143,7 @@ TEST(MainWindow, FirstStartInAnEmptyFolder) {
                 ElementsAre("", kStars, "ЗАПУСК ПРОГРАММЫ  Kelvadrun  : 31.03.2003 09:59:00"));
     EXPECT_EQ(p.protocolFileLines(), p.protocolLines());
 
-    EXPECT_EQ(control<QListWidget>(w, "ListTask").count(), 0);
+    EXPECT_EQ(RowCount(control<QListView>(w, "ListTask")), 0);
     EXPECT_FALSE(w.launchPage().IsScanning());
     EXPECT_TRUE(control<QAbstractButton>(w, "SpeedButton7").isEnabled());
 }

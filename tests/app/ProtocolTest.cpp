@@ -172,6 +172,46 @@ TEST_F(ProtocolTest, LoadedLinesAreSavedWithCrLfWhateverTheirEnds) {
     EXPECT_EQ(protocol.Lines().size(), 8u);
 }
 
+TEST_F(ProtocolTest, OpenTakesTheLinesReadAheadAsItWouldReadThem) {
+    WriteFile(todayFile(), "earlier\r\nlast\r\n");
+    protocol.ReadAhead();
+    protocol.Open();
+    std::vector<std::string> lines(protocol.Lines().begin(), protocol.Lines().end());
+    EXPECT_THAT(lines, ElementsAre("earlier", "last", "", std::string(63, '*'),
+                                   Ru("ЗАПУСК ПРОГРАММЫ  Kelvadrun  : 27.03.2003 10:15:00")));
+    EXPECT_EQ(ReadFile(todayFile()), protocol.FileContent());
+}
+
+TEST_F(ProtocolTest, OpenReadsTheFileOfItsOwnDayAfterAReadAhead) {
+    WriteFile(todayFile(), "of the 27th\r\n");
+    WriteFile(folder / "~28_03_2003_log.txt", "of the 28th\r\n");
+    protocol.ReadAhead();
+    clock.set("28.03.2003 00:00:01");
+    protocol.Open();
+    EXPECT_EQ(protocol.Lines().front(), "of the 28th");
+    EXPECT_EQ(protocol.Lines().size(), 4u);
+}
+
+TEST_F(ProtocolTest, OpenReadsAFileChangedAfterTheReadAhead) {
+    WriteFile(todayFile(), "before\r\n");
+    protocol.ReadAhead();
+    protocol.FinishReadAhead();
+    // Another file in its place, of another size.
+    const std::string other = folder / "other.txt";
+    WriteFile(other, "after the read ahead\r\nand one more\r\n");
+    std::filesystem::rename(other, todayFile());
+    protocol.Open();
+    EXPECT_EQ(protocol.Lines().front(), "after the read ahead");
+    EXPECT_EQ(protocol.Lines().size(), 5u);
+}
+
+TEST_F(ProtocolTest, ReadAheadOfNoFileLeavesTheOpeningToTheStartBlock) {
+    protocol.ReadAhead();
+    protocol.Open();
+    EXPECT_EQ(protocol.Lines().size(), 3u);
+    EXPECT_EQ(ReadFile(todayFile()), protocol.FileContent());
+}
+
 // The view follows appended lines while it shows the end, stays where the user scrolled to
 // otherwise, and scrolls sideways to the end of the longest line.
 TEST_F(ProtocolTest, ViewFollowsTheEndAndReachesTheLongestLine) {

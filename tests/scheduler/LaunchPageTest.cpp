@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QProgressBar>
@@ -24,6 +24,7 @@
 #include "support/FileError.h"
 #include "support/Ini.h"
 #include "tasks/TaskProfile.h"
+#include "testsupport/ItemViews.h"
 #include "testsupport/ManualClock.h"
 #include "testsupport/ProgramWindow.h"
 #include "testsupport/ReadOnlyFile.h"
@@ -145,13 +146,43 @@ TEST_F(LaunchPageTest, RefreshListsTodaysActiveTasks) {
     AddTask("c", sunday);
     AddTask("d", At("11:00"));
     Page().SpeedButton9Click();
-    auto& list = control<QListWidget>(Page(), "ListTask");
-    ASSERT_EQ(list.count(), 2);
-    EXPECT_EQ(Cp1251ToUtf8(FromQt(list.item(0)->text())),
+    auto& list = control<QListView>(Page(), "ListTask");
+    ASSERT_EQ(RowCount(list), 2);
+    EXPECT_EQ(Cp1251ToUtf8(FromQt(RowText(list, 0))),
               "Нет комментария к задаче -> Пн-10:00 Вт-10:00  {{a.ini}}");
-    EXPECT_EQ(list.item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(RowMark(list, 0), Qt::Unchecked);
+    for (int row = 0; row < 2; ++row) {
+        // Each line shows a check box the user can tick, as an item of a list widget does.
+        EXPECT_TRUE(Row(list, row).data(Qt::CheckStateRole).isValid());
+        EXPECT_EQ(list.model()->flags(Row(list, row)),
+                  Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled |
+                      Qt::ItemIsDragEnabled);
+    }
     EXPECT_THAT(Page().TaskProfilePaths(), ElementsAre(files[0], files[3]));
     EXPECT_THAT(Lines(), ElementsAre("Обновление списка задач : 31.03.2003 09:59:00"));
+}
+
+// The marks are the user's to tick and clear too, as in any list of check boxes.
+TEST_F(LaunchPageTest, TheUserTicksAndClearsTheMarkOfALine) {
+    AddTask("a", At("10:00"));
+    AddTask("b", At("10:00"));
+    Page().resize(630, 470);
+    Page().show();
+    Page().SpeedButton9Click();
+    QApplication::processEvents();
+    auto& list = control<QListView>(Page(), "ListTask");
+    ASSERT_EQ(RowCount(list), 2);
+    list.setFocus();
+    list.setCurrentIndex(Row(list, 1));
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(RowMark(list, 1), Qt::Checked);
+    EXPECT_EQ(RowMark(list, 0), Qt::Unchecked);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(RowMark(list, 1), Qt::Unchecked);
+    // A refresh shows every line unmarked again.
+    QTest::keyClick(&list, Qt::Key_Space);
+    Page().SpeedButton9Click();
+    EXPECT_EQ(RowMark(list, 1), Qt::Unchecked);
 }
 
 TEST_F(LaunchPageTest, RefreshShowsEveryByteOfALineAsTheCodecDoes) {
@@ -170,11 +201,11 @@ TEST_F(LaunchPageTest, RefreshShowsEveryByteOfALineAsTheCodecDoes) {
         WriteFile(path, text);
     }
     Page().SpeedButton9Click();
-    auto& list = control<QListWidget>(Page(), "ListTask");
-    ASSERT_EQ(list.count(), 2);
+    auto& list = control<QListView>(Page(), "ListTask");
+    ASSERT_EQ(RowCount(list), 2);
     const std::string times = Ru(" -> Пн-10:00 Вт-10:00  {{");
-    EXPECT_EQ(list.item(0)->text(), ToQt(everyByte + times + "a.ini}}"));
-    EXPECT_EQ(list.item(1)->text(), ToQt(plain + times + "b.ini}}"));
+    EXPECT_EQ(RowText(list, 0), ToQt(everyByte + times + "a.ini}}"));
+    EXPECT_EQ(RowText(list, 1), ToQt(plain + times + "b.ini}}"));
 }
 
 // The list lays out with one size for every line, as wide as the widest line wherever it
@@ -189,15 +220,55 @@ TEST_F(LaunchPageTest, ListScrollsSidewaysToTheEndOfItsWidestLine) {
     Page().show();
     Page().SpeedButton9Click();
     QApplication::processEvents();
-    auto& list = control<QListWidget>(Page(), "ListTask");
-    ASSERT_EQ(list.count(), 3);
+    auto& list = control<QListView>(Page(), "ListTask");
+    ASSERT_EQ(RowCount(list), 3);
     EXPECT_TRUE(list.uniformItemSizes());
-    const int widest = list.fontMetrics().horizontalAdvance(list.item(1)->text());
+    const int widest = list.fontMetrics().horizontalAdvance(RowText(list, 1));
     QScrollBar* sideways = list.horizontalScrollBar();
     EXPECT_GE(sideways->maximum() + list.viewport()->width(), widest);
     EXPECT_LT(sideways->maximum() + list.viewport()->width(), widest + 80);
-    EXPECT_EQ(list.visualItemRect(list.item(0)).height(),
-              list.visualItemRect(list.item(1)).height());
+    EXPECT_EQ(list.visualRect(Row(list, 0)).height(), list.visualRect(Row(list, 1)).height());
+}
+
+// Lines measured at one refresh are not measured again, but a line that changed is, and every
+// line is when the list's font changed.
+TEST_F(LaunchPageTest, ListFollowsItsWidestLineFromRefreshToRefresh) {
+    ProfileSpec wide = At("10:00");
+    wide.comment = std::string(100, 'W');
+    AddTask("a", At("10:00"));
+    const std::string b = AddTask("b", wide);
+    AddTask("c", At("10:00"));  // the last line, which the list measures for itself
+    Page().resize(630, 470);
+    Page().show();
+    auto& list = control<QListView>(Page(), "ListTask");
+    QScrollBar* sideways = list.horizontalScrollBar();
+    auto expectWidest = [&](int row) {
+        Page().SpeedButton9Click();
+        QApplication::processEvents();
+        ASSERT_EQ(RowCount(list), 3);
+        const int widest = list.fontMetrics().horizontalAdvance(RowText(list, row));
+        EXPECT_GE(sideways->maximum() + list.viewport()->width(), widest);
+        EXPECT_LT(sideways->maximum() + list.viewport()->width(), widest + 80);
+    };
+    expectWidest(1);
+    expectWidest(1);  // the same lines again
+    IniWriteStr(b, "COMMON", "Comment", std::string(150, 'W'));
+    expectWidest(1);
+    IniWriteStr(b, "COMMON", "Comment", "short");
+    IniWriteStr(files[0], "COMMON", "Comment", std::string(120, 'M'));
+    expectWidest(0);
+    IniWriteStr(files[0], "COMMON", "Comment", "short");
+    IniWriteStr(b, "COMMON", "Comment", std::string(150, 'W'));
+    expectWidest(1);
+    const int before = list.fontMetrics().horizontalAdvance(RowText(list, 1));
+    QFont bigger = list.font();
+    if (bigger.pointSize() > 0)
+        bigger.setPointSize(bigger.pointSize() * 2);
+    else
+        bigger.setPixelSize(bigger.pixelSize() * 2);
+    list.setFont(bigger);
+    ASSERT_GT(list.fontMetrics().horizontalAdvance(RowText(list, 1)), before + 100);
+    expectWidest(1);
 }
 
 TEST_F(LaunchPageTest, ScanningButtonsSwitchTimer2) {
@@ -320,7 +391,7 @@ TEST_F(LaunchPageTest, LaunchWaitAndResumeInOrder) {
     EXPECT_EQ(Page().WaitControlMode(), 1);
     const std::string unload = folder / "ZIP/P_1C_vygruzka_31_03_2003.zip";
     EXPECT_EQ(Page().WaitUnloadFile(), unload);
-    EXPECT_EQ(control<QListWidget>(Page(), "ListTask").item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(RowMark(control<QListView>(Page(), "ListTask"), 0), Qt::Checked);
     EXPECT_THAT(Cp1251ToUtf8(TaskNow()), HasSubstr("{{a.ini}}"));
     EXPECT_EQ(profile::ReadDateLastExec(profile), "31.03.2003");
     EXPECT_TRUE(Timer2().isActive());  // until the next fast tick
@@ -418,10 +489,11 @@ TEST_F(LaunchPageTest, ATaskThatCannotBeLaunchedDoesNotHoldBackTheNext) {
     EXPECT_THAT(started[1], HasSubstr("/PRM/c.prm"));
     EXPECT_THAT(Lines(), Contains("Error !  Не указан exe-файл 1С или PRM-файл : " + noPrm));
     EXPECT_THAT(Lines(), Contains("Error !  Неудачный запуск 1С по системным причинам"));
-    auto& list = control<QListWidget>(Page(), "ListTask");
-    EXPECT_EQ(list.item(1)->checkState(), Qt::Unchecked);
-    EXPECT_EQ(list.item(2)->checkState(), Qt::Checked);
-    EXPECT_EQ(list.currentRow(), 2);
+    auto& list = control<QListView>(Page(), "ListTask");
+    EXPECT_EQ(RowMark(list, 1), Qt::Unchecked);
+    EXPECT_EQ(RowMark(list, 2), Qt::Checked);
+    EXPECT_EQ(list.currentIndex().row(), 2);
+    EXPECT_EQ(list.selectionModel()->selectedIndexes(), QModelIndexList{Row(list, 2)});
 
     clock.set("31.03.2003 10:01:00");
     Page().Timer2Timer();  // b is tried and fails again, quietly; d starts
@@ -705,7 +777,7 @@ TEST_F(LaunchPageTest, FilesOverTheBoundAreNotedOncePerDayAndTheOthersRun) {
     };
 
     StartScanningAt("31.03.2003 10:00:00");
-    EXPECT_EQ(control<QListWidget>(Page(), "ListTask").count(), 2);  // b and c
+    EXPECT_EQ(RowCount(control<QListView>(Page(), "ListTask")), 2);  // b and c
     EXPECT_EQ(count(profileNote + bigProfile), 1);
     Page().Timer2Timer();
     ASSERT_EQ(started.size(), 1u);  // b is refused, c runs

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <QListWidget>
+#include <QListView>
 #include <QTimer>
 #include <filesystem>
 
@@ -13,6 +13,7 @@
 #include "scheduler/SchedulerFixtures.h"
 #include "scheduler/ui/LaunchPage.h"
 #include "tasks/TaskProfile.h"
+#include "testsupport/ItemViews.h"
 #include "testsupport/ProgramWindow.h"
 #include "testsupport/Widgets.h"
 
@@ -163,8 +164,7 @@ TEST_F(WindowScheduleTest, MidnightBringsTheNewWeekdaysTasksWhileScanning) {
                 ElementsAre("", "................. Переход с прошлой даты....................", "",
                             "", "", "Обновление списка задач : 01.04.2003 00:00:00"));
     EXPECT_TRUE(page.IsScanning());
-    auto& list = control<QListWidget>(w, "ListTask");
-    ASSERT_EQ(list.count(), 1);
+    ASSERT_EQ(RowCount(control<QListView>(w, "ListTask")), 1);
     page.Timer2Timer();
     EXPECT_THAT(p.protocolLines(), Contains("<<<   Вторник -> Вт-00:00  {{t.ini}}   >>>"));
 }

@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -40,15 +42,33 @@ std::vector<std::string> TrickyFiles() {
         "[A]\r\nk=1\r\nj=2\r\nm=3\r\nnul=4\r\n[B\r\nk=not b\r\n[B]x\r\nk=b\r\n",
         "[B]\rk=b\r[A]k=no key\rk=a\r[A]\rj=later block\r",
         "x[A]\r\nk=no\r\n\t[A]\r\nk=yes\r\n[D]\r\n[A]\r\nj=no\r\n",
+        // Names and values longer than a block of the scan, an "=" just past a line break.
+        "[A]\r\n  a key longer than sixteen bytes \t=  = long value longer than sixteen\r\n"
+        "j\r\n=no\r\nmmmmmmmmmmmmmmm\r=no\r\nm=yes\r\n",
     };
 }
 
 std::vector<IniName> Names() {
     static const std::string ruSection = Ru("раздел"), ruKey = Ru("КЛЮЧ"), yo = Ru("ё");
-    return {{"A", "k"},   {"A", "K"},  {" a ", " k\t"},    {"A", "j"},      {"A", "m"},
-            {"B", "k"},   {"B]", "k"}, {"", "k"},          {"A", ""},       {"A", "k="},
-            {"A", "k\r"}, {"C", "k"},  {ruSection, ruKey}, {ruSection, yo}, {"A\r", "k"},
-            {"A", "k"},   {"[A", "k"}, {"A", "nul"}};
+    return {{"A", "k"},
+            {"A", "K"},
+            {" a ", " k\t"},
+            {"A", "j"},
+            {"A", "m"},
+            {"B", "k"},
+            {"B]", "k"},
+            {"", "k"},
+            {"A", ""},
+            {"A", "k="},
+            {"A", "k\r"},
+            {"C", "k"},
+            {ruSection, ruKey},
+            {ruSection, yo},
+            {"A\r", "k"},
+            {"A", "k"},
+            {"[A", "k"},
+            {"A", "nul"},
+            {"A", "A KEY LONGER THAN SIXTEEN BYTES"}};
 }
 
 void ExpectAgreementWithIniLookup(const std::vector<IniName>& names) {
@@ -188,6 +208,87 @@ TEST(IniReadStrs, ReadsAFileLargerThanOneRead) {
     EXPECT_EQ(values[0], "last");
     EXPECT_EQ(values[1], std::string(100, 'f'));
 }
+
+TEST(IniReadSet, AgreesWithIniReadStrsOnTrickyFiles) {
+    test::TempFolder folder;
+    const std::vector<IniName> names = Names();
+    std::vector<IniRead> reads;
+    for (size_t i = 0; i < names.size(); ++i)
+        reads.push_back({names[i].section, names[i].key, i % 2 ? "  default " : "", i % 3 == 0});
+    const IniReadSet set(reads);
+    ASSERT_EQ(set.size(), reads.size());
+    int n = 0;
+    for (const std::string& content : TrickyFiles()) {
+        const std::string path = folder / ("f" + std::to_string(n++) + ".ini");
+        test::WriteFile(path, content);
+        std::vector<std::string> expected(reads.size());
+        ASSERT_TRUE(IniReadStrs(path, reads, expected));
+        int calls = 0;
+        const IniFileState state =
+            set.Read(path, [&](std::span<const std::string_view> values, IniFileState seen) {
+                ++calls;
+                EXPECT_EQ(seen, IniFileState::Read);
+                ASSERT_EQ(values.size(), reads.size());
+                for (size_t i = 0; i < reads.size(); ++i) {
+                    SCOPED_TRACE(path + " name [" + std::string(reads[i].section) + "] " +
+                                 std::string(reads[i].key));
+                    EXPECT_EQ(std::string(values[i]), expected[i]);
+                }
+            });
+        EXPECT_EQ(state, IniFileState::Read);
+        EXPECT_EQ(calls, 1);
+    }
+}
+
+TEST(IniReadSet, ReadsEveryValueAfreshAtEachCall) {
+    test::TempFolder folder;
+    const std::string path = folder / "p.ini";
+    const IniRead reads[] = {{"A", "k", "none"}, {"B", "j", "none"}};
+    const IniReadSet set(reads);
+    std::vector<std::string> seen;
+    auto keep = [&](std::span<const std::string_view> values, IniFileState) {
+        seen.assign(values.begin(), values.end());
+    };
+    test::WriteFile(path, "[A]\r\nk=1\r\n");
+    set.Read(path, keep);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "none"}));
+    test::WriteFile(path, "[A]\r\nk=2\r\n[B]\r\nj= \"3 \" \r\n");
+    set.Read(path, keep);
+    EXPECT_EQ(seen, (std::vector<std::string>{"2", "3"}));
+}
+
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
+TEST(IniReadSet, GivesDefaultsAndTellsWhatIsNoRegularFile) {
+    test::TempFolder folder;
+    const IniRead reads[] = {{"A", "k", " def "}, {"A", "j", ""}, {"A", "m", " raw ", true}};
+    const IniReadSet set(reads);
+    mkdir((folder / "folder.ini").c_str(), 0700);
+    mkfifo((folder / "pipe.ini").c_str(), 0600);
+    test::WriteFile(folder / "huge.ini",
+                    "[A]\r\nk=1\r\n" + std::string(kIniFileLimit, 'x') + "\r\n");
+    const std::pair<std::string, IniFileState> cases[] = {
+        {folder / "missing.ini", IniFileState::Missing},
+        {folder / "folder.ini", IniFileState::Unreadable},
+        {folder / "pipe.ini", IniFileState::Unreadable},
+        {"/dev/null", IniFileState::Unreadable},
+        {folder / "huge.ini", IniFileState::TooLarge},
+    };
+    for (const auto& [path, want] : cases) {
+        SCOPED_TRACE(path);
+        int calls = 0;
+        const IniFileState state =
+            set.Read(path, [&](std::span<const std::string_view> values, IniFileState seen) {
+                ++calls;
+                EXPECT_EQ(seen, want);
+                EXPECT_EQ(values[0], "def");
+                EXPECT_EQ(values[1], "");
+                EXPECT_EQ(values[2], " raw ");
+            });
+        EXPECT_EQ(state, want);
+        EXPECT_EQ(calls, 1);
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace kelv

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ScratchFolder.h"
 #include "support/Cp1251.h"
@@ -98,6 +101,100 @@ TEST(ReadFileBytes, TellsWhatIsNoFileWithoutWaiting) {
 }
 #endif
 
+#ifndef _WIN32  // FIFOs, devices, links, modes or mounts: POSIX only
+// What one read gives: its status and the bytes.
+std::pair<ReadStatus, std::string> ReadOnce(const std::string& path) {
+    std::string buffer;
+    size_t length = 7;
+    const ReadStatus status = native::ReadFileBytes(path, 1 << 20, buffer, length);
+    return {status, std::string(buffer.data(), length)};
+}
+
+TEST(FolderReads, GiveWhatEachReadGivesAlone) {
+    ScratchFolder dir;
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+    WriteBytes(dir / "a.ini", "[A]\r\nk=1\r\n");
+    WriteBytes(dir / "b.ini", "");
+    WriteBytes(Cp1251ToUtf8(dir / Ru("Склад №1.ini")), "[S]");
+    WriteBytes(dir / "file", "x");
+    std::filesystem::create_directory(dir / "closed");
+    WriteBytes(dir / "closed/c.ini", "c");
+    if (getuid() != 0) chmod((dir / "closed").c_str(), 0);
+    const std::vector<std::string> paths = {
+        dir / "a.ini",
+        dir / "folder",
+        dir / "folder/",
+        dir / "fifo",
+        dir / "dangling",
+        dir / "missing",
+        dir / "b.ini",
+        dir / Ru("Склад №1.ini"),
+        dir / "missing/a.ini",
+        dir / "missing/b.ini",
+        dir / "file/a.ini",
+        dir / "file/b.ini",
+        dir / "closed/c.ini",
+        dir / "closed/d.ini",
+        dir / "a.ini",
+        "/dev/null",
+        "a.ini",
+        "",
+    };
+    std::vector<std::pair<ReadStatus, std::string>> alone;
+    for (const auto& path : paths) alone.push_back(ReadOnce(path));
+    EXPECT_EQ(alone[0], std::make_pair(ReadStatus::Ok, std::string("[A]\r\nk=1\r\n")));
+    EXPECT_EQ(alone[7], std::make_pair(ReadStatus::Ok, std::string("[S]")));
+    EXPECT_EQ(alone[1].first, ReadStatus::NotAFile);
+    EXPECT_EQ(alone[8].first, ReadStatus::Missing);
+    if (getuid() != 0) {
+        EXPECT_EQ(alone[12].first, ReadStatus::Unreadable);
+    }
+    {
+        const native::FolderReads scan;
+        for (int round = 0; round < 2; ++round)
+            for (size_t i = 0; i < paths.size(); ++i) {
+                EXPECT_EQ(ReadOnce(paths[i]), alone[i]) << paths[i];
+                // The same file twice in a row: the second read goes through the folder.
+                EXPECT_EQ(ReadOnce(paths[i]), alone[i]) << paths[i];
+            }
+    }
+    chmod((dir / "closed").c_str(), 0700);
+}
+
+TEST(FolderReads, LetTheFolderGoWhenTheyEnd) {
+    ScratchFolder dir;
+    std::filesystem::create_directory(dir / "TASK");
+    WriteBytes(dir / "TASK/a.ini", "old");
+    WriteBytes(dir / "TASK/b.ini", "old b");
+    {
+        const native::FolderReads scan;
+        EXPECT_EQ(ReadOnce(dir / "TASK/a.ini").second, "old");
+        EXPECT_EQ(ReadOnce(dir / "TASK/b.ini").second, "old b");
+        // Made during the scan: seen by it.
+        WriteBytes(dir / "TASK/c.ini", "new c");
+        EXPECT_EQ(ReadOnce(dir / "TASK/c.ini").second, "new c");
+    }
+    // The folder replaced between two scans: the next scan reads the new one.
+    std::filesystem::rename(dir / "TASK", dir / "OLD");
+    std::filesystem::create_directory(dir / "TASK");
+    WriteBytes(dir / "TASK/a.ini", "new");
+    {
+        const native::FolderReads scan;
+        EXPECT_EQ(ReadOnce(dir / "TASK/a.ini").second, "new");
+        EXPECT_EQ(ReadOnce(dir / "TASK/b.ini").first, ReadStatus::Missing);
+        {
+            const native::FolderReads inner;
+            EXPECT_EQ(ReadOnce(dir / "TASK/a.ini").second, "new");
+        }
+        // The outer scan still reads the same folder after an inner one ended.
+        EXPECT_EQ(ReadOnce(dir / "TASK/a.ini").second, "new");
+        EXPECT_EQ(ReadOnce(dir / "OLD/b.ini").second, "old b");
+    }
+}
+#endif
+
 TEST(ReadFileBytes, TakesWindows1251Paths) {
     ScratchFolder dir;
     // Made by another program (the test), through the system's own name of the file.
@@ -112,6 +209,24 @@ TEST(ReadFileBytes, TakesWindows1251Paths) {
     for (const auto& entry : native::ListFolder(dir.path()))
         listed |= entry.name == Ru("Склад №1.ini");
     EXPECT_TRUE(listed);
+}
+
+TEST(StampOf, TellsAReplacedOrRewrittenFileFromTheSameOne) {
+    ScratchFolder dir;
+    const std::string name = dir.path() + Ru("Протокол.txt");
+    EXPECT_EQ(native::StampOf(name).size, -1);        // missing
+    EXPECT_EQ(native::StampOf(dir.path()).size, -1);  // a folder
+    WriteBytes(Cp1251ToUtf8(name), "one\r\n");
+    const native::FileStamp first = native::StampOf(name);
+    EXPECT_EQ(first.size, 5);
+    EXPECT_EQ(native::StampOf(name), first);  // nothing changed
+    // Replaced whole by a file of the same size: another file, so another stamp.
+    native::WriteFileReplacing(name, "two\r\n");
+    const native::FileStamp second = native::StampOf(name);
+    EXPECT_EQ(second.size, 5);
+    EXPECT_NE(second, first);
+    WriteBytes(Cp1251ToUtf8(name), "three\r\n");  // rewritten in place, longer
+    EXPECT_NE(native::StampOf(name), second);
 }
 
 // mode & 0777 of a file.

@@ -6,9 +6,10 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPalette>
 #include <QProgressBar>
 #include <QSplitter>
@@ -16,7 +17,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <array>
 #include <cstdlib>
 
 #include "platform/Clock.h"
@@ -30,6 +30,7 @@
 #include "scheduler/ui/Gauge.h"
 #include "scheduler/ui/ProtocolView.h"
 #include "scheduler/ui/TaskListDelegate.h"
+#include "scheduler/ui/TaskListModel.h"
 #include "support/Cp1251.h"
 #include "support/FileError.h"
 #include "support/Text.h"
@@ -51,28 +52,6 @@ int ScanInterval() {
     return static_cast<int>(value);
 }
 constexpr int kTimer1Interval = 1000;
-
-// ToQt for the many lines of a refresh: the bytes looked up in a table of what ToQt makes of
-// each byte, so that no line goes through the converter. A byte that ToQt does not make into
-// one character sends its line the general way.
-QString LineToQt(const std::string& bytes) {
-    static const std::array<char16_t, 256> kChars = [] {
-        std::array<char16_t, 256> chars{};
-        for (int b = 0; b < 256; ++b) {
-            const QString one = ToQt(std::string(1, static_cast<char>(b)));
-            chars[static_cast<size_t>(b)] = one.size() == 1 ? one[0].unicode() : 0;
-        }
-        return chars;
-    }();
-    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char c : bytes) {
-        const char16_t u = kChars[static_cast<unsigned char>(c)];
-        if (u == 0 && c != '\0') return ToQt(bytes);
-        *out++ = QChar(u);
-    }
-    return text;
-}
 
 bool SameDate(const Moment& a, const Moment& b) {
     return a.year == b.year && a.month == b.month && a.day == b.day;
@@ -181,8 +160,10 @@ void LaunchPage::BuildControls() {
     const QColor blue(Qt::blue);
     ColorLabel(*labelTaskNow_, QColor(Qt::cyan), &blue);
     listLayout->addWidget(labelTaskNow_);
-    listTask_ = new QListWidget(groupBox11_);
+    listTask_ = new QListView(groupBox11_);
     listTask_->setObjectName("ListTask");
+    taskList_ = new TaskListModel(listTask_);
+    listTask_->setModel(taskList_);
     // One line measured at layout instead of each; the delegate keeps it as wide as the widest.
     listTask_->setUniformItemSizes(true);
     taskListDelegate_ = new TaskListDelegate(listTask_);
@@ -244,7 +225,7 @@ bool LaunchPage::IsWaiting() const {
     return !labelWaitForEnd_->isHidden();
 }
 
-std::vector<std::string> LaunchPage::TaskProfilePaths() const {
+const std::vector<std::string>& LaunchPage::TaskProfilePaths() const {
     return taskPaths_;
 }
 
@@ -254,37 +235,25 @@ void LaunchPage::SpeedButton9Click() {
 
 void LaunchPage::RefreshTaskList() {
     deps_.protocol.Append(Ru("Обновление списка задач : ") + DateTimeStamp(Now()));
-    listTask_->clear();
+    taskList_->SetLines({});
     taskPaths_.clear();
-    taskTexts_.clear();
     const int today = DayOfWeekMonday(Now());
     const std::vector<std::string> files =
         deps_.profileFiles ? deps_.profileFiles() : std::vector<std::string>();
     std::vector<std::string> damaged;
-    const std::vector<TaskLine> lines = BuildTaskList(files, today, &damaged);
+    std::vector<TaskLine> lines = BuildTaskList(files, today, &damaged);
     NoteDamaged(damaged);
     taskListDelegate_->SetLines(lines, listTask_->font());
-    // The profile and the bytes of each line stay here, beside the list, in its order.
+    // The profile of each line stays here, beside the list, in its order; the lines reach the
+    // list at once, unmarked.
+    std::vector<std::string> texts;
     taskPaths_.reserve(lines.size());
-    taskTexts_.reserve(lines.size());
-    for (const auto& line : lines) {
-        taskPaths_.push_back(line.profilePath);
-        taskTexts_.push_back(line.text);
+    texts.reserve(lines.size());
+    for (auto& line : lines) {
+        taskPaths_.push_back(std::move(line.profilePath));
+        texts.push_back(std::move(line.text));
     }
-    // All lines reach the list in one insertion; their marks are set while the model keeps
-    // quiet, before the list has laid out or painted any of them.
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(lines.size()));
-    for (const auto& line : lines) texts.push_back(LineToQt(line.text));
-    listTask_->addItems(texts);
-    QAbstractItemModel* model = listTask_->model();
-    const bool wasBlocked = model->blockSignals(true);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        QListWidgetItem* item = listTask_->item(static_cast<int>(i));
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
-    model->blockSignals(wasBlocked);
+    taskList_->SetLines(std::move(texts));
 }
 
 void LaunchPage::SpeedButton7Click() {
@@ -324,7 +293,8 @@ void LaunchPage::Timer2Timer() {
     }
     pendingDates_.WriteAgain(deps_.protocol);
     const std::string today = ShortDateText(now);
-    const std::vector<std::string> paths = TaskProfilePaths();
+    // The paths of the lines as they are; nothing in the tick rebuilds the list.
+    const std::vector<std::string>& paths = taskPaths_;
     auto findFrom = [&](std::size_t from) {
         std::vector<std::string> damaged;
         auto found = FindDueTask(paths, now, from, &damaged);
@@ -342,19 +312,19 @@ void LaunchPage::Timer2Timer() {
     // configurator is started per tick.
     while (due) {
         const int row = static_cast<int>(*due);
-        QListWidgetItem* item = listTask_->item(row);
-        labelTaskNow_->setText(item->text());
+        labelTaskNow_->setText(taskList_->Text(row));
         listTask_->clearSelection();
-        listTask_->setCurrentRow(row);
+        // The line becomes the current one and the only one selected.
+        listTask_->selectionModel()->setCurrentIndex(taskList_->index(row),
+                                                     QItemSelectionModel::ClearAndSelect);
         if (TryLaunch(row, now)) break;
         due = findFrom(*due + 1);
     }
 }
 
 bool LaunchPage::TryLaunch(int row, const Moment& dueAt) {
-    QListWidgetItem* item = listTask_->item(row);
     const std::string profilePath = taskPaths_[static_cast<size_t>(row)];
-    const std::string lineText = taskTexts_[static_cast<size_t>(row)];
+    const std::string lineText = taskList_->Bytes(row);
 
     QLineEdit& edit = deps_.configuratorPathEdit;
     const std::string configurator = TrimmedCopy(FromQt(edit.text()));
@@ -385,7 +355,7 @@ bool LaunchPage::TryLaunch(int row, const Moment& dueAt) {
             return false;
         case LaunchOutcome::StartFailed:
             NoteFailedStart(profilePath);
-            item->setCheckState(Qt::Unchecked);
+            taskList_->SetCheckState(row, Qt::Unchecked);
             runs_->StartFailed({0, profilePath, lineText, result.controlMode, result.paths});
             return false;
         case LaunchOutcome::Damaged:
@@ -404,7 +374,7 @@ bool LaunchPage::TryLaunch(int row, const Moment& dueAt) {
         panel14_->show();
     }
     if (result.dateNotRecorded) pendingDates_.Keep(profilePath, result.launchDate);
-    item->setCheckState(Qt::Checked);
+    taskList_->SetCheckState(row, Qt::Checked);
     return true;
 }
 

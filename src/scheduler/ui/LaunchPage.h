@@ -20,7 +20,7 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QProgressBar;
 class QTimer;
 class QToolButton;
@@ -35,6 +35,7 @@ class ElidedLabel;
 class Protocol;
 class Gauge;
 class TaskListDelegate;
+class TaskListModel;
 
 struct LaunchPageDeps {
     std::string programDir;  // ends in "/"
@@ -84,7 +85,7 @@ class LaunchPage : public QWidget {
     const std::string& WaitCopyFile() const { return waitCopyFile_; }
 
     // The profile path kept with each line of ListTask, in its order.
-    std::vector<std::string> TaskProfilePaths() const;
+    const std::vector<std::string>& TaskProfilePaths() const;
 
   signals:
     void aboutRequested();  // SpeedButton10
@@ -129,11 +130,11 @@ class LaunchPage : public QWidget {
     ElidedLabel* labelWaitForEnd_ = nullptr;
     QGroupBox* groupBox11_ = nullptr;
     ElidedLabel* labelTaskNow_ = nullptr;
-    QListWidget* listTask_ = nullptr;
+    QListView* listTask_ = nullptr;
+    TaskListModel* taskList_ = nullptr;  // the lines of listTask_ and their marks
     TaskListDelegate* taskListDelegate_ = nullptr;
-    // Per line of ListTask, in its order: the profile it was built from and its text's bytes.
+    // Per line of ListTask, in its order: the profile it was built from.
     std::vector<std::string> taskPaths_;
-    std::vector<std::string> taskTexts_;
     Gauge* gauge1_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QGroupBox* groupBox12_ = nullptr;

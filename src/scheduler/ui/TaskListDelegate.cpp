@@ -15,6 +15,7 @@ void TaskListDelegate::SetLines(const std::vector<TaskLine>& lines, const QFont&
                 metrics.horizontalAdvance(ToQt(std::string(1, static_cast<char>(b))));
         tableFont_ = font;
         haveTable_ = true;
+        measured_.clear();
     }
     std::vector<int> estimates;
     estimates.reserve(lines.size());
@@ -29,9 +30,18 @@ void TaskListDelegate::SetLines(const std::vector<TaskLine>& lines, const QFont&
     int measured = 0;
     for (size_t i = 0; i < lines.size() && measured < kMeasuredAtMost; ++i) {
         if (estimates[i] < near) continue;
-        widestWidth_ = std::max(widestWidth_, metrics.horizontalAdvance(ToQt(lines[i].text)));
+        widestWidth_ = std::max(widestWidth_, MeasuredWidth(lines[i].text, metrics));
         ++measured;
     }
+}
+
+int TaskListDelegate::MeasuredWidth(const std::string& bytes, const QFontMetrics& metrics) {
+    const auto known = measured_.find(bytes);
+    if (known != measured_.end()) return known->second;
+    const int width = metrics.horizontalAdvance(ToQt(bytes));
+    if (measured_.size() >= kRememberedAtMost) measured_.clear();
+    measured_.emplace(bytes, width);
+    return width;
 }
 
 int TaskListDelegate::EstimatedWidth(const std::string& bytes) const {

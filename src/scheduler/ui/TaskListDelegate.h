@@ -3,12 +3,15 @@
 // of thousands of lines measures one line instead of each; this delegate makes that one size
 // as wide as the widest line, so that the list still scrolls sideways to the end of any line.
 // The widest lines are found from a table of the font's advance per character, without laying
-// out any text, and then measured exactly.
+// out any text, and then measured exactly; a line measured once is not measured again in the
+// same font, so that refreshing the same lines lays out none of them.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QStyledItemDelegate>
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "scheduler/TaskLine.h"
@@ -28,12 +31,17 @@ class TaskListDelegate : public QStyledItemDelegate {
   private:
     // Width of `bytes` from the table of the current font.
     int EstimatedWidth(const std::string& bytes) const;
+    // Width of `bytes` as drawn in the current font.
+    int MeasuredWidth(const std::string& bytes, const QFontMetrics& metrics);
 
     QFont tableFont_;
     bool haveTable_ = false;
     std::array<int, 256> advance_{};
     static constexpr int kMeasuredAtMost = 64;
     int widestWidth_ = 0;  // of the widest line, as drawn
+    // Lines measured in the current font, by their bytes: at most kRememberedAtMost.
+    static constexpr size_t kRememberedAtMost = 1024;
+    std::unordered_map<std::string, int> measured_;
 };
 
 }  // namespace kelv
