@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
         };
         std::vector<Trio> trios(static_cast<size_t>(batch));
         for (int i = 0; i < batch; ++i) {
-            const std::string tag = std::to_string(done + i);
+            // The copies are named after this run too: the lock of a copy of the same name
+            // started by another run of the benchmark would refuse them.
+            const std::string tag = std::to_string(done + i) + "-" + std::to_string(getpid());
             Trio& t = trios[static_cast<size_t>(i)];
             t.label = bench::Spawn(labelWindow.string(), {}, {"QT_QPA_PLATFORM=offscreen"});
             t.headless =

@@ -10,10 +10,12 @@
 // ready: the deferred start-up has run and the filled task list has been painted once (used by
 // the start-up benchmark and the tests of the program).
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QString>
 #include <QThread>
 #include <QThreadPool>
+#include <QWidget>
 #include <QtGlobal>
 #include <algorithm>
 #include <csignal>
@@ -146,6 +148,20 @@ int main(int argc, char** argv) {
 
     const std::string executablePath = QCoreApplication::applicationFilePath().toStdString();
     const std::string executableName = executablePath.substr(executablePath.rfind('/') + 1);
+    // A signal closes the window as the user would: exit banner, protocol and settings saved.
+    // One that comes while the window is being made waits in the pipe for the event loop. Before
+    // the window, it ends the message box of a refused start (nobody may be there to answer it).
+    kelv::TForm1* shown = nullptr;
+    auto closeInOrder = [&app, &shown] {
+        if (shown) {
+            shown->close();
+        } else if (QWidget* box = QApplication::activeModalWidget()) {
+            box->close();  // the toolkit's quit does not end the loop of a box
+        }
+        app.quit();
+    };
+    kelv::SignalCloser signalCloser(closeInOrder);
+
     if (kelv::CloseWasRequested()) return 0;  // a signal before the window: nothing touched
     kelv::InstanceRefusal refusal;
     if (!kelv::CheckSingleInstance(true, kelv::Utf8ToCp1251(executableName), *dialogs, &refusal))
@@ -154,15 +170,6 @@ int main(int argc, char** argv) {
     // The taskbar shows the main window's caption, "Запуск 1С в пакетном режиме". The
     // application's display name stays unset: the toolkit would append it to the caption of
     // every dialog on X11 ("About — Запуск 1С в пакетном режиме").
-
-    // A signal closes the window as the user would: exit banner, protocol and settings saved.
-    // One that comes while the window is being made waits in the pipe for the event loop.
-    kelv::TForm1* shown = nullptr;
-    auto closeInOrder = [&app, &shown] {
-        if (shown) shown->close();
-        app.quit();
-    };
-    kelv::SignalCloser signalCloser(closeInOrder);
 
     kelv::ProgramFolderSources sources = kelv::ProcessProgramFolderSources(options.folder);
     sources.executablePath = executablePath;

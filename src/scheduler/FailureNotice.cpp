@@ -34,6 +34,7 @@ void FailureNotices::Send(const std::string& program, const std::string& kind,
 }
 
 void FailureNotices::Tick() {
+    if (running_.empty()) return;
     const int64_t now = SecondsOfMoment(Now());
     running_.erase(
         std::remove_if(running_.begin(), running_.end(),

@@ -51,6 +51,11 @@ void RunWatch::StartFailed(const StartedRun& what) {
 }
 
 void RunWatch::Tick() {
+    // Idle, a tick neither reads the clock nor asks page 4 for the limits.
+    if (runs_.empty()) {
+        notices_.Tick();
+        return;
+    }
     const Moment now = Now();
     const int64_t seconds = SecondsOfMoment(now);
     const RunLimits limits = limits_ ? limits_() : RunLimits{};

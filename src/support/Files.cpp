@@ -1,5 +1,7 @@
 #include "support/Files.h"
 
+#include <thread>
+
 #include "support/NativeFiles.h"
 #include "support/Text.h"
 
@@ -8,7 +10,7 @@ namespace {
 
 constexpr char kProbeName[] = "~!789.~~~";
 constexpr int kLastNumber = 999998;
-constexpr int kProbeAttempts = 8;
+constexpr int kProbeAttempts = 64;
 
 // A name is taken when anything but a folder stands there, a dangling link included: a new
 // file could not be created under it.
@@ -65,13 +67,16 @@ bool DriveIsWritable(std::string_view path) {
     // Another program probing the same folder may take the free name first, or still be
     // removing its probe of that name (on Windows the probe goes to the shared root of the
     // drive, and a file being deleted refuses to be made anew): the name is looked for again a
-    // few times before the drive counts as refusing new files.
+    // number of times before the drive counts as refusing new files. Between attempts the
+    // processor is left to the others, so that on a loaded machine (or under wine's file
+    // server) their removals can end.
     for (int attempt = 0; attempt < kProbeAttempts; ++attempt) {
         const std::string probe = UniqueName(folder + kProbeName, NameTaken);
         if (native::CreateNewFile(probe)) {
             native::RemoveFile(probe);  // only the file made here is ever removed
             return true;
         }
+        std::this_thread::yield();
     }
     return false;
 }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "ChildProcess.h"
@@ -76,6 +77,22 @@ std::vector<std::string> Entries(const std::string& folder) {
     return names;
 }
 
+// The process catches SIGTERM and its main thread sleeps in poll: it waits in an event loop.
+bool WaitsInAnEventLoopCatchingSigterm(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid) + "/";
+    std::ifstream status(proc + "status");
+    std::string line;
+    bool catches = false;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0)
+            catches = (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    }
+    std::ifstream wchan(proc + "wchan");
+    std::string where;
+    std::getline(wchan, where);
+    return catches && where.find("poll") != std::string::npos;
+}
+
 TEST(EarlySignal, RightAfterTheExecEndsWithStatusZeroAndTouchesNoFile) {
     TempFolder folder("kelv-early"), output("kelv-early-out");
     const std::string name = UniqueName("kelvadrun-early");
@@ -114,6 +131,30 @@ TEST(EarlySignal, DuringTheStartUpEndsInOrder) {
                 << "round " << round;
         }
     }
+}
+
+TEST(EarlySignal, EndsTheMessageOfARefusedSecondCopy) {
+    // On a desktop a second copy says why it does not start and waits for the user; a signal
+    // (a logout, a service stop) must end it all the same.
+    TempFolder folder("kelv-early-refused");
+    const std::string name = UniqueName("kelvadrun-refused");
+    const std::string program = CopyProgram(folder, name);
+    const std::string lockFile =
+        "/tmp/kelvadrun-" + std::to_string(getuid()) + "/" + name + ".lock";
+    ChildProcess first(program, {"--headless"}, {}, folder.path());
+    ASSERT_TRUE(WaitForFileContaining(lockFile, std::to_string(first.pid()) + "\n"));
+
+    ChildProcess second(program, {}, {"QT_QPA_PLATFORM=offscreen"}, folder.path());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (second.running() && !WaitsInAnEventLoopCatchingSigterm(second.pid()) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(second.running()) << second.err();
+    second.signal(SIGTERM);
+    EXPECT_EQ(second.wait(std::chrono::seconds(20)), 1) << second.err();
+
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait(), 0) << first.err();
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPaintEvent>
+#include <QPalette>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -373,6 +376,109 @@ TEST_F(LaunchPageTest, GaugeStepsLeaveTheBarAWholePaintDraws) {
     ASSERT_FALSE(whole.isNull());
     EXPECT_EQ(gauge.value(), 37000);
     EXPECT_TRUE(onScreen == whole);
+}
+
+// The style of the gauge, counting the bars it draws.
+class CountingStyle : public QProxyStyle {
+  public:
+    int bars = 0;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_ProgressBar) ++const_cast<CountingStyle*>(this)->bars;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+// Gives the widget its own style for the scope, and the application's back at its end.
+struct StyleFor {
+    StyleFor(QWidget& widget, QStyle& style) : widget_(widget) { widget.setStyle(&style); }
+    ~StyleFor() { widget_.setStyle(nullptr); }
+    StyleFor(const StyleFor&) = delete;
+    StyleFor& operator=(const StyleFor&) = delete;
+
+  private:
+    QWidget& widget_;
+};
+
+QImage GaugeOnScreen(QWidget& gauge) {
+    const QPoint at = gauge.mapTo(gauge.window(), QPoint(0, 0));
+    return gauge.screen()
+        ->grabWindow(gauge.window()->winId(), at.x(), at.y(), gauge.width(), gauge.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether the gauge on the screen is what a whole paint of it draws.
+bool LooksWhole(QWidget& gauge) {
+    const QImage onScreen = GaugeOnScreen(gauge);
+    gauge.repaint();
+    const QImage whole = GaugeOnScreen(gauge);
+    return !whole.isNull() && onScreen == whole;
+}
+
+// The bar takes the same steps every minute: from the second minute on, the style draws none
+// of them, and the screen shows what it would draw.
+TEST_F(LaunchPageTest, GaugeStepsOfLaterMinutesPutBackWhatTheFirstOneDrew) {
+    Page().resize(630, 470);
+    Page().show();
+    auto& gauge = control<Gauge>(Page(), "Gauge1");
+    CountingStyle style;
+    StyleFor styled(gauge, style);
+    Page().SpeedButton7Click();
+    QApplication::processEvents();
+    for (int i = 0; i < 61; ++i) {
+        Page().FastTick();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(gauge.value(), 0);  // round once, back at the start
+    const int firstMinute = style.bars;
+    EXPECT_GE(firstMinute, 61);
+
+    for (int i = 0; i < 37; ++i) {
+        Page().FastTick();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(style.bars, firstMinute);
+    EXPECT_TRUE(LooksWhole(gauge));  // one whole paint
+    Page().Timer2Timer();            // the scan empties the bar: one whole paint
+    QApplication::processEvents();
+    EXPECT_EQ(gauge.value(), 0);
+    const int afterTheScan = style.bars;
+    EXPECT_EQ(afterTheScan, firstMinute + 2);
+    for (int i = 0; i < 61; ++i) {
+        Page().FastTick();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(style.bars, afterTheScan);
+    EXPECT_EQ(gauge.value(), 0);
+    EXPECT_TRUE(LooksWhole(gauge));
+}
+
+// A new look of the bar: the steps are drawn by the style again, in the new colours.
+TEST_F(LaunchPageTest, GaugeStepsFollowANewLookOfTheBar) {
+    Page().resize(630, 470);
+    Page().show();
+    auto& gauge = control<Gauge>(Page(), "Gauge1");
+    CountingStyle style;
+    StyleFor styled(gauge, style);
+    Page().SpeedButton7Click();
+    QApplication::processEvents();
+    for (int i = 0; i < 61; ++i) {
+        Page().FastTick();
+        QApplication::processEvents();
+    }
+    QPalette palette = gauge.palette();
+    palette.setColor(QPalette::Highlight, QColor(200, 30, 40));
+    gauge.setPalette(palette);
+    QApplication::processEvents();
+    const int beforeTheSteps = style.bars;
+    for (int i = 0; i < 37; ++i) {
+        Page().FastTick();
+        QApplication::processEvents();
+    }
+    EXPECT_GE(style.bars, beforeTheSteps + 37);
+    EXPECT_EQ(gauge.value(), 37000);
+    EXPECT_TRUE(LooksWhole(gauge));
 }
 
 TEST_F(LaunchPageTest, LaunchWaitAndResumeInOrder) {

@@ -84,7 +84,13 @@ class RunWatchTest : public ::testing::Test {
     Protocol protocol{folder.cp1251()};
     SimulatedProcesses processes;
     RunLimits limits{60, 0, "/opt/notice"};
-    RunWatch watch{folder.cp1251(), protocol, [this] { return limits; }, processes.Control()};
+    int limitReads = 0;  // how often the watch asked for the limits
+    RunWatch watch{folder.cp1251(), protocol,
+                   [this] {
+                       ++limitReads;
+                       return limits;
+                   },
+                   processes.Control()};
 };
 
 TEST_F(RunWatchTest, TheEndOfARunIsLoggedWithItsCodeAndDurationAndRecorded) {
@@ -278,6 +284,22 @@ TEST_F(RunWatchTest, NoNoticeWithoutAProgramAndOneLineWhenItCannotStart) {
     EXPECT_EQ(processes.notices[0][0], "/opt/my notice");  // trimmed, never split
     EXPECT_THAT(Lines(), ElementsAre("Error !  Не запущена программа оповещения : /opt/my notice  "
                                      "(КодОшибки=2)"));
+}
+
+// While nothing runs, a tick has nothing to apply the limits to: it does not ask for them.
+TEST_F(RunWatchTest, TicksWithoutARunDoNotAskForTheLimits) {
+    At("10:00:01");
+    At("10:00:02");
+    EXPECT_EQ(limitReads, 0);
+    watch.Started(Run(100, 0));
+    At("10:00:03");
+    EXPECT_EQ(limitReads, 1);
+    processes.ended[100] = {0, 0};
+    At("10:00:04");
+    EXPECT_EQ(watch.RunCount(), 0u);
+    const int afterTheRun = limitReads;
+    At("10:00:05");
+    EXPECT_EQ(limitReads, afterTheRun);
 }
 
 TEST_F(RunWatchTest, ARunWithoutAProcessIsNotWatched) {

@@ -22,7 +22,16 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : ElidedLabel(par
 }
 
 void ElidedLabel::setText(const QString& text) {
+    // The size hints do not follow the text, so a new text asks for a repaint of the label and
+    // for nothing else. QLabel also tells the layouts around it that its geometry may have
+    // changed, and each of them up to the window lays itself out again at the next pass:
+    // that is most of what a label set once a second costs. A widget that is hidden does
+    // not tell its layout, so the label counts as hidden while QLabel takes the text; it
+    // stays visible and its repaint is asked for all the same.
+    const bool shown = !isHidden();
+    if (shown) setAttribute(Qt::WA_WState_Hidden, true);
     QLabel::setText(text);
+    if (shown) setAttribute(Qt::WA_WState_Hidden, false);
     UpdateToolTip();
 }
 
@@ -60,9 +69,13 @@ QSize ElidedLabel::minimumSizeHint() const {
     return {width, height};
 }
 
-void ElidedLabel::paintEvent(QPaintEvent* event) {
-    QFrame::paintEvent(event);  // the frame only; the text is drawn here, cut to the width
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    // The frame as QFrame draws it, then the text cut to the width, with one painter as QLabel
+    // paints.
     QPainter painter(this);
+    painter.save();
+    drawFrame(&painter);
+    painter.restore();
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     style()->drawItemText(&painter, area, QStyle::visualAlignment(layoutDirection(), alignment()),
                           palette(), isEnabled(), ShownText(), foregroundRole());

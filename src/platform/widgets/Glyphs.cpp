@@ -1,5 +1,6 @@
 #include "platform/widgets/Glyphs.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
@@ -8,6 +9,33 @@
 #include "platform/widgets/TextCodec.h"
 
 namespace kelv {
+
+namespace {
+
+// Gives a button its glyph when the button is first polished: the pages are polished when the
+// window is first shown, before it is laid out and painted, so that making the window draws no
+// pictures.
+class GlyphOnPolish : public QObject {
+  public:
+    GlyphOnPolish(QToolButton& button, Glyph glyph) : QObject(&button), glyph_(glyph) {
+        button.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish) {
+            watched->removeEventFilter(this);
+            static_cast<QToolButton*>(watched)->setIcon(GlyphIcon(glyph_));
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    Glyph glyph_;
+};
+
+}  // namespace
 
 QIcon GlyphIcon(Glyph glyph) {
     QPixmap pixmap(16, 16);
@@ -56,7 +84,7 @@ QToolButton* MakeGlyphButton(QWidget* parent, const char* objectName, Glyph glyp
                              const std::string& hint) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(objectName));
-    button->setIcon(GlyphIcon(glyph));
+    new GlyphOnPolish(*button, glyph);
     button->setAutoRaise(true);
     button->setToolTip(ToQt(hint));
     return button;

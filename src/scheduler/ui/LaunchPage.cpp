@@ -181,7 +181,6 @@ void LaunchPage::BuildControls() {
     logLayout->addWidget(protocolView_);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
-    splitter_->setSizes({445, 185});
     pageLayout->addWidget(splitter_, 1);
 
     timer2_ = new QTimer(this);
@@ -191,12 +190,18 @@ void LaunchPage::BuildControls() {
 }
 
 bool LaunchPage::event(QEvent* event) {
-    if (event->type() == QEvent::Polish) TakeButtonIcons();
+    if (event->type() == QEvent::Show) FinishOnFirstShow();
     return QWidget::event(event);
 }
 
+void LaunchPage::FinishOnFirstShow() {
+    if (shown_) return;
+    shown_ = true;
+    splitter_->setSizes({445, 185});
+    TakeButtonIcons();
+}
+
 void LaunchPage::TakeButtonIcons() {
-    if (!speedButton7_->icon().isNull()) return;
     speedButton7_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     speedButton8_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
     speedButton9_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));

@@ -95,8 +95,11 @@ class LaunchPage : public QWidget {
 
   private:
     void BuildControls();
-    // The style's icons of the tool buttons, taken when the page is first polished: before it
-    // is laid out and shown, not while the window is being made.
+    // What needs the fonts and the style's pictures is done when the page is first shown,
+    // before its first paint, rather than while the window is being made (the page is polished
+    // then already, when it becomes the notebook's current page): the splitter's shares, which
+    // measure both boxes, and the style's icons of the tool buttons.
+    void FinishOnFirstShow();
     void TakeButtonIcons();
     // The first call only remembers the date; a later call on a new date saves the protocol
     // into the previous day's file, starts the new day's protocol and refreshes the list.
@@ -137,6 +140,7 @@ class LaunchPage : public QWidget {
     QGroupBox* groupBox12_ = nullptr;
     QWidget* protocolView_ = nullptr;
     QTimer* timer2_ = nullptr;
+    bool shown_ = false;
 
     int32_t waitControlMode_ = 0;
     std::string waitUnloadFile_;
