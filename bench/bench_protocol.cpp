@@ -11,8 +11,8 @@
 // Open: Protocol::Open (load, start banner, save) with the view shown, up to the view laid out
 // and painted, paired with a plain read of the same file and a write+fsync of its bytes.
 // Replace (last, so that its files take nothing from the rows above): Protocol::Save paired
-// with the system calls alone that a save cannot do without: the probe of the folder (a new
-// file made and removed), a temporary file written and flushed, and its rename over the file.
+// with the system calls alone that a save cannot do without: a temporary file written and
+// flushed, and its rename over the file (the save's temporary file is the drive's probe).
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -54,13 +54,10 @@ void WriteAndSync(const std::string& file, const std::string& bytes) {
     if (fsync(fd) != 0 || close(fd) != 0) std::abort();
 }
 
-// The probe, the temporary file, its write and flush, and the rename: a save's own floor.
-void ProbeAndReplace(const std::string& folder, const std::string& file, const std::string& bytes) {
-    const std::string probe = folder + "~!789.~~~";
-    int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0 || close(fd) != 0 || unlink(probe.c_str()) != 0) std::abort();
+// The temporary file, its write and flush, and the rename: a save's own floor.
+void WriteAndReplace(const std::string& file, const std::string& bytes) {
     std::string temp = file + ".bare-XXXXXX";
-    fd = mkostemp(temp.data(), O_CLOEXEC);
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) std::abort();
     size_t done = 0;
     while (done < bytes.size()) {
@@ -179,17 +176,16 @@ int main(int argc, char** argv) {
         for (int r = 0; r < pairs; ++r) {
             double s, f;
             if (r % 2) {
-                f = bench::TimeMs([&] { ProbeAndReplace(dir, bareFile, bytes); });
+                f = bench::TimeMs([&] { WriteAndReplace(bareFile, bytes); });
                 s = bench::TimeMs([&] { protocol.Save(); });
             } else {
                 s = bench::TimeMs([&] { protocol.Save(); });
-                f = bench::TimeMs([&] { ProbeAndReplace(dir, bareFile, bytes); });
+                f = bench::TimeMs([&] { WriteAndReplace(bareFile, bytes); });
             }
             if (protocol.LastSaveFailed()) std::abort();
             replace.Add(s, f);
         }
-        bench::PrintRow("save ms (probe+temp+fsync+rename), " + std::to_string(n) + " lines",
-                        replace);
+        bench::PrintRow("save ms (temp+fsync+rename), " + std::to_string(n) + " lines", replace);
     }
     return 0;
 }

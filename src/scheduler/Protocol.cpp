@@ -172,12 +172,17 @@ void Protocol::Save() {
 }
 
 void Protocol::SaveForDate(const std::string& shortDate) {
-    if (!DriveIsWritable(programDir_)) return;
+    // A drive that refuses new files is passed over in silence. Where the probe would be made
+    // in the program's folder itself, the save's own temporary file there is that probe: the
+    // drive is probed only when the save fails, to tell a refusing drive from a failed write.
+    const bool probedBySave = ProbedInItself(programDir_);
+    if (!probedBySave && !DriveIsWritable(programDir_)) return;
     try {
         WriteFileAtomically(FilePathForDate(shortDate), lines_.Bytes());
         lastSaveFailed_ = false;
         lastSaveError_.clear();
     } catch (const FileWriteError& error) {
+        if (probedBySave && !DriveIsWritable(programDir_)) return;
         // The lines stay in memory and the next save tries again; the observers say so.
         lastSaveFailed_ = true;
         lastSaveError_ = error.what();

@@ -81,6 +81,11 @@ bool DriveIsWritable(std::string_view path) {
     return false;
 }
 
+bool ProbedInItself(std::string_view folder) {
+    const std::string trimmed = TrimmedCopy(folder);
+    return !trimmed.empty() && native::ProbeFolder(trimmed) == trimmed;
+}
+
 std::string SafeFileName(std::string_view text) {
     static const CharSet kUnsafe = MakeCharSet(" */:?\\|");
     std::string name = TrimmedCopy(text);

@@ -12,6 +12,9 @@ namespace kelv {
 // True when a new file can be created at the top of the path: the probe file "~!789.~~~" is
 // created and removed in the nearest existing folder at or above the path's folder.
 bool DriveIsWritable(std::string_view path);
+// Whether DriveIsWritable probes `folder` itself (a folder path ending in its separator): a new
+// file made in that folder then tells what the probe would tell.
+bool ProbedInItself(std::string_view folder);
 // Blanks at the ends removed; blank * / : ? \ | become "_"; empty gives "_".
 std::string SafeFileName(std::string_view text);
 // The name itself when no file has it, else the first free "base-N.ext" in the same folder

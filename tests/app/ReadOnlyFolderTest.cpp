@@ -37,5 +37,36 @@ TEST(ReadOnlyProgramFolder, ProgramRunsAndWritesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
+// The protocol's save on such a drive: passed over in silence, as a refused probe of the drive
+// makes it, not told as a failed write; on a drive that takes files the same save writes them.
+TEST(ReadOnlyProgramFolder, ProtocolSaveIsPassedOverInSilence) {
+    ManualClock clock;
+    TempFolder folder;
+    int saves = 0;
+    {
+        ReadOnlyMountHere readOnly(folder.path());
+        if (!readOnly.ok()) GTEST_SKIP() << readOnly.why();
+        Protocol protocol(folder.cp1251());
+        Protocol::Observer observer;
+        observer.saved = [&saves](const std::string&) { ++saves; };
+        protocol.AddObserver(observer);
+        protocol.Append("line");
+        protocol.Save();
+        EXPECT_FALSE(protocol.LastSaveFailed());
+        EXPECT_EQ(protocol.LastSaveError(), "");
+        EXPECT_EQ(saves, 0);
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    }
+    Protocol protocol(folder.cp1251());
+    Protocol::Observer observer;
+    observer.saved = [&saves](const std::string&) { ++saves; };
+    protocol.AddObserver(observer);
+    protocol.Append("line");
+    protocol.Save();
+    EXPECT_FALSE(protocol.LastSaveFailed());
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(std::filesystem::is_empty(folder.path()));
+}
+
 }  // namespace
 }  // namespace kelv::test
