@@ -42,8 +42,8 @@ std::vector<std::string> Lines(int count) {
     return lines;
 }
 
-void WriteAndSync(const std::string& file, const std::string& bytes) {
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+// All of `bytes` written to `fd` and flushed to the disk.
+void WriteAllAndSync(int fd, const std::string& bytes) {
     if (fd < 0) std::abort();
     size_t done = 0;
     while (done < bytes.size()) {
@@ -51,21 +51,40 @@ void WriteAndSync(const std::string& file, const std::string& bytes) {
         if (n <= 0) std::abort();
         done += static_cast<size_t>(n);
     }
-    if (fsync(fd) != 0 || close(fd) != 0) std::abort();
+    if (fsync(fd) != 0) std::abort();
+}
+
+void WriteAndSync(const std::string& file, const std::string& bytes) {
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    WriteAllAndSync(fd, bytes);
+    if (close(fd) != 0) std::abort();
 }
 
 // The temporary file, its write and flush, and the rename: a save's own floor.
 void WriteAndReplace(const std::string& file, const std::string& bytes) {
     std::string temp = file + ".bare-XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) std::abort();
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) std::abort();
-        done += static_cast<size_t>(n);
+    WriteAllAndSync(fd, bytes);
+    if (close(fd) != 0 || rename(temp.c_str(), file.c_str()) != 0) std::abort();
+}
+
+// `pairs` saves of `protocol`, each paired with one run of `floor`, the two in turn first.
+template <typename Floor>
+bench::Paired PairedSaves(kelv::Protocol& protocol, int pairs, Floor&& floor) {
+    bench::Paired saves;
+    for (int r = 0; r < pairs; ++r) {
+        double s, f;
+        if (r % 2) {
+            f = bench::TimeMs(floor);
+            s = bench::TimeMs([&] { protocol.Save(); });
+        } else {
+            s = bench::TimeMs([&] { protocol.Save(); });
+            f = bench::TimeMs(floor);
+        }
+        if (protocol.LastSaveFailed()) std::abort();
+        saves.Add(s, f);
     }
-    if (fsync(fd) != 0 || close(fd) != 0 || rename(temp.c_str(), file.c_str()) != 0) std::abort();
+    return saves;
 }
 
 void ReadWhole(const std::string& file) {
@@ -124,20 +143,8 @@ int main(int argc, char** argv) {
         double lineBytes = 0;
         for (const auto& line : protocol.Lines()) lineBytes += static_cast<double>(line.size());
 
-        bench::Paired save;
-        for (int r = 0; r < pairs; ++r) {
-            double s, f;
-            if (r % 2) {
-                f = bench::TimeMs([&] { WriteAndSync(floorFile, bytes); });
-                s = bench::TimeMs([&] { protocol.Save(); });
-            } else {
-                s = bench::TimeMs([&] { protocol.Save(); });
-                f = bench::TimeMs([&] { WriteAndSync(floorFile, bytes); });
-            }
-            if (protocol.LastSaveFailed()) std::abort();
-            save.Add(s, f);
-        }
-        bench::PrintRow("save ms (write+fsync)" + size, save);
+        bench::PrintRow("save ms (write+fsync)" + size,
+                        PairedSaves(protocol, pairs, [&] { WriteAndSync(floorFile, bytes); }));
 
         bench::Paired memory;
         const int memoryRounds = std::max(3, pairs / (n >= 100000 ? 3 : 1));
@@ -172,20 +179,8 @@ int main(int argc, char** argv) {
         kelv::Protocol protocol(dir);
         for (const auto& line : Lines(n)) protocol.Append(line);
         const std::string bytes = protocol.FileContent();
-        bench::Paired replace;
-        for (int r = 0; r < pairs; ++r) {
-            double s, f;
-            if (r % 2) {
-                f = bench::TimeMs([&] { WriteAndReplace(bareFile, bytes); });
-                s = bench::TimeMs([&] { protocol.Save(); });
-            } else {
-                s = bench::TimeMs([&] { protocol.Save(); });
-                f = bench::TimeMs([&] { WriteAndReplace(bareFile, bytes); });
-            }
-            if (protocol.LastSaveFailed()) std::abort();
-            replace.Add(s, f);
-        }
-        bench::PrintRow("save ms (temp+fsync+rename), " + std::to_string(n) + " lines", replace);
+        bench::PrintRow("save ms (temp+fsync+rename), " + std::to_string(n) + " lines",
+                        PairedSaves(protocol, pairs, [&] { WriteAndReplace(bareFile, bytes); }));
     }
     return 0;
 }

@@ -37,34 +37,34 @@ TEST(ReadOnlyProgramFolder, ProgramRunsAndWritesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
-// The protocol's save on such a drive: passed over in silence, as a refused probe of the drive
-// makes it, not told as a failed write; on a drive that takes files the same save writes them.
-TEST(ReadOnlyProgramFolder, ProtocolSaveIsPassedOverInSilence) {
-    ManualClock clock;
-    TempFolder folder;
+// One line saved by a protocol of `folder`; the number of saves its observers heard.
+int SavesHeardOfOneLine(const TempFolder& folder, bool& failed) {
     int saves = 0;
-    {
-        ReadOnlyMountHere readOnly(folder.path());
-        if (!readOnly.ok()) GTEST_SKIP() << readOnly.why();
-        Protocol protocol(folder.cp1251());
-        Protocol::Observer observer;
-        observer.saved = [&saves](const std::string&) { ++saves; };
-        protocol.AddObserver(observer);
-        protocol.Append("line");
-        protocol.Save();
-        EXPECT_FALSE(protocol.LastSaveFailed());
-        EXPECT_EQ(protocol.LastSaveError(), "");
-        EXPECT_EQ(saves, 0);
-        EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
-    }
     Protocol protocol(folder.cp1251());
     Protocol::Observer observer;
     observer.saved = [&saves](const std::string&) { ++saves; };
     protocol.AddObserver(observer);
     protocol.Append("line");
     protocol.Save();
-    EXPECT_FALSE(protocol.LastSaveFailed());
-    EXPECT_EQ(saves, 1);
+    failed = protocol.LastSaveFailed() || !protocol.LastSaveError().empty();
+    return saves;
+}
+
+// The protocol's save on such a drive: passed over in silence, as a refused probe of the drive
+// makes it, not told as a failed write; on a drive that takes files the same save writes them.
+TEST(ReadOnlyProgramFolder, ProtocolSaveIsPassedOverInSilence) {
+    ManualClock clock;
+    TempFolder folder;
+    bool failed = true;
+    {
+        ReadOnlyMountHere readOnly(folder.path());
+        if (!readOnly.ok()) GTEST_SKIP() << readOnly.why();
+        EXPECT_EQ(SavesHeardOfOneLine(folder, failed), 0);
+        EXPECT_FALSE(failed);
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    }
+    EXPECT_EQ(SavesHeardOfOneLine(folder, failed), 1);
+    EXPECT_FALSE(failed);
     EXPECT_FALSE(std::filesystem::is_empty(folder.path()));
 }
 

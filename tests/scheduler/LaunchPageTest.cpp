@@ -54,6 +54,23 @@ class LaunchPageTest : public ::testing::Test {
         Page().SpeedButton7Click();
     }
 
+    // The page shown with scanning on, and the gauge's first minute of steps taken and painted.
+    void ShowAMinuteOfSteps() {
+        Page().resize(630, 470);
+        Page().show();
+        Page().SpeedButton7Click();
+        QApplication::processEvents();
+        TickShown(61);
+    }
+
+    // `seconds` ticks of the fast timer, each painted before the next.
+    void TickShown(int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            Page().FastTick();
+            QApplication::processEvents();
+        }
+    }
+
     LaunchPage& Page() {
         if (!page) {
             page = std::make_unique<LaunchPage>(
@@ -357,10 +374,7 @@ TEST_F(LaunchPageTest, GaugeStepsLeaveTheBarAWholePaintDraws) {
     Page().SpeedButton7Click();
     QApplication::processEvents();
     auto& gauge = control<Gauge>(Page(), "Gauge1");
-    for (int i = 0; i < 37; ++i) {
-        Page().FastTick();
-        QApplication::processEvents();
-    }
+    TickShown(37);
     const QPoint at = gauge.mapTo(gauge.window(), QPoint(0, 0));
     const QImage onScreen =
         gauge.screen()
@@ -419,25 +433,15 @@ bool LooksWhole(QWidget& gauge) {
 // The bar takes the same steps every minute: from the second minute on, the style draws none
 // of them, and the screen shows what it would draw.
 TEST_F(LaunchPageTest, GaugeStepsOfLaterMinutesPutBackWhatTheFirstOneDrew) {
-    Page().resize(630, 470);
-    Page().show();
     auto& gauge = control<Gauge>(Page(), "Gauge1");
     CountingStyle style;
     StyleFor styled(gauge, style);
-    Page().SpeedButton7Click();
-    QApplication::processEvents();
-    for (int i = 0; i < 61; ++i) {
-        Page().FastTick();
-        QApplication::processEvents();
-    }
+    ShowAMinuteOfSteps();
     EXPECT_EQ(gauge.value(), 0);  // round once, back at the start
     const int firstMinute = style.bars;
     EXPECT_GE(firstMinute, 61);
 
-    for (int i = 0; i < 37; ++i) {
-        Page().FastTick();
-        QApplication::processEvents();
-    }
+    TickShown(37);
     EXPECT_EQ(style.bars, firstMinute);
     EXPECT_TRUE(LooksWhole(gauge));  // one whole paint
     Page().Timer2Timer();            // the scan empties the bar: one whole paint
@@ -445,10 +449,7 @@ TEST_F(LaunchPageTest, GaugeStepsOfLaterMinutesPutBackWhatTheFirstOneDrew) {
     EXPECT_EQ(gauge.value(), 0);
     const int afterTheScan = style.bars;
     EXPECT_EQ(afterTheScan, firstMinute + 2);
-    for (int i = 0; i < 61; ++i) {
-        Page().FastTick();
-        QApplication::processEvents();
-    }
+    TickShown(61);
     EXPECT_EQ(style.bars, afterTheScan);
     EXPECT_EQ(gauge.value(), 0);
     EXPECT_TRUE(LooksWhole(gauge));
@@ -456,26 +457,16 @@ TEST_F(LaunchPageTest, GaugeStepsOfLaterMinutesPutBackWhatTheFirstOneDrew) {
 
 // A new look of the bar: the steps are drawn by the style again, in the new colours.
 TEST_F(LaunchPageTest, GaugeStepsFollowANewLookOfTheBar) {
-    Page().resize(630, 470);
-    Page().show();
     auto& gauge = control<Gauge>(Page(), "Gauge1");
     CountingStyle style;
     StyleFor styled(gauge, style);
-    Page().SpeedButton7Click();
-    QApplication::processEvents();
-    for (int i = 0; i < 61; ++i) {
-        Page().FastTick();
-        QApplication::processEvents();
-    }
+    ShowAMinuteOfSteps();
     QPalette palette = gauge.palette();
     palette.setColor(QPalette::Highlight, QColor(200, 30, 40));
     gauge.setPalette(palette);
     QApplication::processEvents();
     const int beforeTheSteps = style.bars;
-    for (int i = 0; i < 37; ++i) {
-        Page().FastTick();
-        QApplication::processEvents();
-    }
+    TickShown(37);
     EXPECT_GE(style.bars, beforeTheSteps + 37);
     EXPECT_EQ(gauge.value(), 37000);
     EXPECT_TRUE(LooksWhole(gauge));
