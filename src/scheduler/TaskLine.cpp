@@ -2,6 +2,7 @@
 
 #include "support/Cp1251.h"
 #include "support/NativeFiles.h"
+#include "support/Text.h"
 #include "tasks/TaskProfile.h"
 
 namespace kelv {
@@ -14,13 +15,6 @@ std::string WeekdayAbbreviation(int weekdayMonday) {
 }
 
 namespace {
-
-std::string_view TrimmedView(std::string_view text) {
-    size_t start = 0, end = text.size();
-    while (end > 0 && text[end - 1] == ' ') --end;
-    while (start < end && text[start] == ' ') ++start;
-    return text.substr(start, end - start);
-}
 
 // The name of the file at the end of a path.
 std::string_view FileNameView(std::string_view path) {

@@ -450,11 +450,7 @@ void LookupAll(std::string_view content, size_t count, NameAt&& nameAt, Found&& 
 
 // A value as IniReadStr gives it, viewed: trimmed of blanks unless the read wants it untrimmed.
 std::string_view ReadValueView(std::string_view value, const IniRead& read) {
-    if (read.untrimmed) return value;
-    size_t b = 0, e = value.size();
-    while (e > 0 && value[e - 1] == ' ') --e;
-    while (b < e && value[b] == ' ') ++b;
-    return value.substr(b, e - b);
+    return read.untrimmed ? value : TrimmedView(value);
 }
 
 }  // namespace

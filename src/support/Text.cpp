@@ -48,10 +48,7 @@ void TrimSpaces(std::string& text) {
 }
 
 std::string TrimmedCopy(std::string_view text) {
-    size_t start = 0, end = text.size();
-    while (end > 0 && text[end - 1] == kBlank) --end;
-    while (start < end && text[start] == kBlank) ++start;
-    return std::string(text.substr(start, end - start));
+    return std::string(TrimmedView(text));
 }
 
 void UpCaseCharRu(char& c) {

@@ -16,6 +16,13 @@ void TrimSpacesRight(std::string& text);
 void TrimSpacesLeft(std::string& text);
 void TrimSpaces(std::string& text);
 std::string TrimmedCopy(std::string_view text);
+// The text without the blanks at its ends, viewed.
+inline std::string_view TrimmedView(std::string_view text) {
+    size_t start = 0, end = text.size();
+    while (end > 0 && text[end - 1] == ' ') --end;
+    while (start < end && text[start] == ' ') ++start;
+    return text.substr(start, end - start);
+}
 
 // Latin a-z and Cyrillic а-я, ё to upper case; every other byte unchanged.
 void UpCaseCharRu(char& c);
