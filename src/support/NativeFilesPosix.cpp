@@ -172,6 +172,11 @@ int OpenByPath(std::string_view path) {
     return open(name.c_str(), kReadFlags);
 }
 
+// Why a file could not be opened for reading, from errno.
+ReadStatus OpenFailure() {
+    return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable;
+}
+
 // Opens the file of a read: within FolderReads relative to the folder of the reads before it.
 int OpenForRead(std::string_view path) {
     ReadFolder& scan = readFolder;
@@ -223,9 +228,7 @@ FolderReads::~FolderReads() {
 ReadStatus ReadFileBytes(std::string_view path, size_t limit, std::string& buffer, size_t& length) {
     length = 0;
     const int fd = OpenForRead(path);
-    if (fd < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable;
-    }
+    if (fd < 0) return OpenFailure();
     const ReadStatus status = ReadOpenFile(fd, limit, buffer, length);
     close(fd);
     if (status != ReadStatus::Ok) length = 0;
@@ -391,11 +394,8 @@ bool AppendToFile(std::string_view path,
 ReadStatus ReadFileTail(std::string_view path, size_t limit, std::string& bytes, bool& cut) {
     bytes.clear();
     cut = false;
-    const SystemPath name(path);
-    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable;
-    }
+    const int fd = OpenByPath(path);
+    if (fd < 0) return OpenFailure();
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
