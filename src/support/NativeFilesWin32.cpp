@@ -100,6 +100,18 @@ bool ReadUpTo(HANDLE file, char* into, size_t want, size_t& got) {
     return true;
 }
 
+// Writes all of bytes; false on an error.
+bool WriteAll(HANDLE file, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD ask = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        DWORD n = 0;
+        if (!WriteFile(file, bytes.data() + done, ask, &n, nullptr) || n == 0) return false;
+        done += n;
+    }
+    return true;
+}
+
 ReadStatus ReadOpenFile(HANDLE file, size_t limit, std::string& buffer, size_t& length) {
     // A console, a printer port or a pipe would make the read wait.
     if (GetFileType(file) != FILE_TYPE_DISK) return ReadStatus::NotAFile;
@@ -226,14 +238,7 @@ void WriteFileReplacing(std::string_view path, std::string_view bytes) {
     Handle file(created);
     if (!file.Valid()) throw FileWriteError(pathText);
 
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const DWORD ask = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-        DWORD n = 0;
-        ok = WriteFile(file.Get(), bytes.data() + done, ask, &n, nullptr) && n > 0;
-        done += n;
-    }
+    bool ok = WriteAll(file.Get(), bytes);
     if (ok && !FlushFileBuffers(file.Get())) ok = false;
     if (!file.Close()) ok = false;
     if (ok) ok = PutInPlace(temp, target, exists);
@@ -336,17 +341,6 @@ std::vector<FolderEntry> ListFolder(std::string_view folder) {
 
 namespace {
 
-bool WriteAll(HANDLE file, std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const DWORD ask = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-        DWORD n = 0;
-        if (!WriteFile(file, bytes.data() + done, ask, &n, nullptr) || n == 0) return false;
-        done += n;
-    }
-    return true;
-}
-
 bool SeekTo(HANDLE file, int64_t offset) {
     LARGE_INTEGER at;
     at.QuadPart = offset;
@@ -393,15 +387,9 @@ ReadStatus ReadFileTail(std::string_view path, size_t limit, std::string& bytes,
     if (!SeekTo(file.Get(), start)) return ReadStatus::Unreadable;
     bytes.resize(static_cast<size_t>(size.QuadPart - start));
     size_t have = 0;
-    while (have < bytes.size()) {
-        const DWORD ask = static_cast<DWORD>(std::min<size_t>(bytes.size() - have, 1u << 30));
-        DWORD n = 0;
-        if (!ReadFile(file.Get(), bytes.data() + have, ask, &n, nullptr)) {
-            bytes.clear();
-            return ReadStatus::Unreadable;
-        }
-        if (n == 0) break;
-        have += n;
+    if (!ReadUpTo(file.Get(), bytes.data(), bytes.size(), have)) {
+        bytes.clear();
+        return ReadStatus::Unreadable;
     }
     bytes.resize(have);
     return ReadStatus::Ok;
