@@ -471,18 +471,15 @@ IniFileState IniReadSet::ReadWith(std::string_view file, Callback callback, void
     const size_t count = reads_.size();
     SmallArray<std::string_view> values(count);
     for (size_t i = 0; i < count; ++i) values[i] = reads_[i].defaultText;
-    bool used = false;
     const IniFileState state = WithContent(file, [&](std::string_view content) {
         LookupAll(content, Plan{wants_.data(), count, groups_.data(), groups_.size()},
                   [&](size_t i, std::string_view value) { values[i] = value; });
         for (size_t i = 0; i < count; ++i) values[i] = ReadValueView(values[i], reads_[i]);
         callback(target, std::span<const std::string_view>(&values[0], count), IniFileState::Read);
-        used = true;
     });
-    if (!used) {
-        // The file could not be read: every value its default.
-        for (size_t i = 0; i < count; ++i)
-            values[i] = ReadValueView(reads_[i].defaultText, reads_[i]);
+    if (state != IniFileState::Read) {
+        // The file could not be read (use was not called): every value its default.
+        for (size_t i = 0; i < count; ++i) values[i] = ReadValueView(values[i], reads_[i]);
         callback(target, std::span<const std::string_view>(&values[0], count), state);
     }
     return state;
