@@ -1,20 +1,17 @@
 // Reading the run history: ReadRunHistory (read the file, parse and check every line) and the
 // status report of a folder with 20 active tasks, for histories of 1 000 to 100 000 runs,
 // against a floor measured side by side: the same file read whole and its lines counted, the
-// least any reader of the file must do. Prints ms (median of 15) and the ratio to the floor
-// (min / median / max over the rounds).
+// least any reader of the file must do. Prints ms (medians) and the ratio to the floor
+// (min / median / max over the pairs).
 //
-//   build/bench/bench_history
+//   build/bench/bench_history [pairs]
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <vector>
 
+#include "BenchSupport.h"
 #include "scheduler/RunHistory.h"
 #include "scheduler/StatusReport.h"
 #include "support/Cp1251.h"
@@ -23,15 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kRounds = 15;
 constexpr int kTasks = 20;
-
-double Ms(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
 
 // A folder with kTasks active profiles and a history of `runs` lines spread over them.
 std::string MakeFolder(const std::string& root, int runs) {
@@ -70,45 +59,37 @@ std::string MakeFolder(const std::string& root, int runs) {
     return dir;
 }
 
-void Report(const char* what, int runs, std::vector<double> ms, std::vector<double> floor) {
-    std::vector<double> ratios;
-    for (size_t i = 0; i < ms.size(); ++i) ratios.push_back(ms[i] / floor[i]);
-    std::sort(ms.begin(), ms.end());
-    std::sort(floor.begin(), floor.end());
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("%-28s %7d %10.2f %10.3f   %6.1f / %6.1f / %6.1f\n", what, runs, ms[ms.size() / 2],
-                floor[floor.size() / 2], ratios.front(), ratios[ratios.size() / 2], ratios.back());
-}
-
 }  // namespace
 
-int main() {
-    char pattern[] = "/tmp/kelv-bench-history-XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
-    const std::string root = pattern;
-    std::printf("%-28s %7s %10s %10s   %s\n", "figure", "runs", "ms", "floor ms",
-                "ratio min / median / max");
+int main(int argc, char** argv) {
+    const int pairs = bench::PairsArgument(argc, argv);
+    bench::TempDir temp("kelv-bench-history");
+    const std::string root = temp.path().string();
+    bench::PrintHeader("ms", "floor ms");
     for (int runs : {1000, 10000, 100000}) {
         const std::string dir = MakeFolder(root, runs);
         const std::string file = kelv::HistoryFilePath(dir);
-        std::vector<double> read, status, floor;
+        bench::Paired read, status;
         size_t sink = 0;
-        for (int round = 0; round < kRounds; ++round) {
-            floor.push_back(Ms([&] {
-                std::string bytes;
-                kelv::ReadWholeFile(file, bytes);
-                sink += static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-            }));
-            read.push_back(Ms([&] { sink += kelv::ReadRunHistory(file).size(); }));
-            status.push_back(Ms([&] {
-                sink += kelv::BuildStatusReport(dir, kelv::Moment{2026, 3, 30, 23, 0, 0}, true)
-                            .lines.size();
-            }));
+        auto readFloor = [&] {
+            std::string bytes;
+            kelv::ReadWholeFile(file, bytes);
+            sink += static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+        };
+        auto readHistory = [&] { sink += kelv::ReadRunHistory(file).size(); };
+        auto buildReport = [&] {
+            const kelv::Moment now{2026, 3, 30, 23, 0, 0};
+            sink += kelv::BuildStatusReport(dir, now, true).lines.size();
+        };
+        for (int round = 0; round < pairs; ++round) {
+            const double floor = bench::TimeMs(readFloor);
+            read.Add(bench::TimeMs(readHistory), floor);
+            status.Add(bench::TimeMs(buildReport), floor);
         }
-        Report("ReadRunHistory", runs, read, floor);
-        Report("status report, 20 tasks", runs, status, floor);
+        const std::string size = ", " + std::to_string(runs) + " runs";
+        bench::PrintRow("ReadRunHistory" + size, read);
+        bench::PrintRow("status report, 20 tasks" + size, status);
         if (sink == 0) std::printf("(nothing read)\n");
     }
-    fs::remove_all(root);
     return 0;
 }

@@ -162,21 +162,23 @@ QLineEdit& TForm1::edit1Cexe() {
 void TForm1::WatchProtocolSaves() {
     Protocol::Observer watch;
     watch.saved = [this](const std::string& error) {
+        // The label is shown exactly while saves fail.
+        const bool failing = !labelProtocolError_->isHidden();
         if (error.empty()) {
-            labelProtocolError_->hide();
-            labelProtocolError_->clear();
-            protocolSaveFailing_ = false;
+            if (failing) {
+                labelProtocolError_->hide();
+                labelProtocolError_->clear();
+            }
             return;
         }
         // One line when saves begin to fail; the status strip shows it until one succeeds.
-        if (!protocolSaveFailing_) {
+        if (!failing) {
             const std::string line = "kelvadrun: the protocol was not saved: " + error +
                                      "; its lines are kept and go to the file with the next "
                                      "save that succeeds\n";
             std::fwrite(line.data(), 1, line.size(), stderr);
             std::fflush(stderr);
         }
-        protocolSaveFailing_ = true;
         labelProtocolError_->setText(R("Протокол не сохранён : ") + QString::fromStdString(error));
         labelProtocolError_->show();
     };

@@ -77,7 +77,6 @@ class TForm1 : public QMainWindow {
     QTabWidget* tn1_ = nullptr;
     ElidedLabel* labelDate_ = nullptr;
     ElidedLabel* labelProtocolError_ = nullptr;
-    bool protocolSaveFailing_ = false;
     QTimer* timer1_ = nullptr;
     LaunchPage* launchPage_ = nullptr;
     TaskEditorPage* taskEditorPage_ = nullptr;
