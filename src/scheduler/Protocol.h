@@ -86,10 +86,7 @@ class ProtocolLines {
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
     // The length in bytes of the line, without its CR LF.
-    std::size_t LineSize(std::size_t row) const {
-        const std::size_t end = row + 1 < starts_.size() ? starts_[row + 1] : bytes_.size();
-        return end - starts_[row] - 2;
-    }
+    std::size_t LineSize(std::size_t row) const { return (*this)[row].size(); }
     // All lines as the file holds them.
     const std::string& Bytes() const { return bytes_; }
 

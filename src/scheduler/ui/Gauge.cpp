@@ -157,8 +157,7 @@ QRect Gauge::InDevice(const QRect& rect, qreal ratio) const {
 
 void Gauge::KeepBackground(const QImage* device) {
     if (!device) {
-        background_ = QImage();
-        DropStrips();
+        DropBackground();
         return;
     }
     const qreal ratio = device->devicePixelRatio();
@@ -174,21 +173,23 @@ void Gauge::DropStrips() {
     keptStrip_ = -1;
 }
 
-void Gauge::resizeEvent(QResizeEvent* event) {
+void Gauge::DropBackground() {
     background_ = QImage();
     DropStrips();
+}
+
+void Gauge::resizeEvent(QResizeEvent* event) {
+    DropBackground();
     QProgressBar::resizeEvent(event);
 }
 
 void Gauge::moveEvent(QMoveEvent* event) {
-    background_ = QImage();
-    DropStrips();
+    DropBackground();
     QProgressBar::moveEvent(event);
 }
 
 void Gauge::changeEvent(QEvent* event) {
-    background_ = QImage();
-    DropStrips();
+    DropBackground();
     QProgressBar::changeEvent(event);
 }
 

@@ -50,6 +50,8 @@ class Gauge : public QProgressBar {
     const QImage* BackingImage(QPainter& painter) const;
     QRect InDevice(const QRect& rect, qreal ratio) const;
     void DropStrips();
+    // Forgets the background and the strips kept over it; the next whole paint keeps it again.
+    void DropBackground();
 
     QImage background_;
     QRect strip_;  // set while a strip alone is painted
