@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "support/Cp1251.h"
+#include "support/Files.h"
 #include "support/Text.h"
 
 #ifdef _WIN32
@@ -24,10 +25,6 @@ namespace {
 
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';
-}
-
-bool IsAsciiLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 char LowerLetter(char c) {
@@ -129,10 +126,6 @@ std::string CanonicalAsFarAsItExists(const std::string& nativeUtf8) {
 }
 
 }  // namespace
-
-bool HasDriveLetter(std::string_view path) {
-    return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':';
-}
 
 WinePaths::WinePaths(std::string_view prefix) : prefix_(TrimmedCopy(prefix)) {
     if (prefix_.empty()) prefix_ = DefaultPrefix();

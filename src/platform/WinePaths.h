@@ -12,9 +12,6 @@
 
 namespace kelv {
 
-// "C:\...", "c:/...", "C:name" or a bare "C:": a path in Windows form.
-bool HasDriveLetter(std::string_view path);
-
 class WinePaths {
   public:
     // `prefix`: the wine prefix folder, native; empty stands for wine's default $HOME/.wine.

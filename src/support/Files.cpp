@@ -28,7 +28,7 @@ bool IsAsciiLetter(char c) {
 size_t FolderPartLength(std::string_view path) {
     const size_t sep = path.find_last_of("/\\");
     if (sep != std::string_view::npos) return sep + 1;
-    if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') return 2;
+    if (HasDriveLetter(path)) return 2;
     return 0;
 }
 
@@ -84,6 +84,10 @@ bool DriveIsWritable(std::string_view path) {
 bool ProbedInItself(std::string_view folder) {
     const std::string trimmed = TrimmedCopy(folder);
     return !trimmed.empty() && native::ProbeFolder(trimmed) == trimmed;
+}
+
+bool HasDriveLetter(std::string_view path) {
+    return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':';
 }
 
 std::string SafeFileName(std::string_view text) {

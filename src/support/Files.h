@@ -30,6 +30,8 @@ void ForceDirs(std::string_view folderPath);
 
 bool FileExists(std::string_view path);  // a file, not a folder
 bool FolderExists(std::string_view path);
+// "C:\...", "c:/...", "C:name" or a bare "C:": a path in Windows form.
+bool HasDriveLetter(std::string_view path);
 // Everything up to and including the last "/" or "\", else a leading drive "C:", else
 // empty: "C:\1C\ZIP\" is the folder of "C:\1C\ZIP\old.zip" in either form of path.
 std::string FolderPart(std::string_view path);

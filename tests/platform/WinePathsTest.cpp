@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Cp1251.h"
+#include "support/Files.h"
 #include "testsupport/TempFolder.h"
 
 namespace kelv {
