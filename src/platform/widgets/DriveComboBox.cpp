@@ -3,10 +3,11 @@
 #include <QFile>
 #include <algorithm>
 #include <set>
-#include <sstream>
+#include <string_view>
 
 #include "platform/widgets/TextCodec.h"
 #include "support/Cp1251.h"
+#include "support/Text.h"
 
 namespace kelv {
 
@@ -43,13 +44,18 @@ std::string Unescape(const std::string& field) {
 }  // namespace
 
 std::vector<std::string> MountPointsOf(const std::string& mountsTable) {
+    // Without streams: the window makes this box, and a stream would set up the C++ locales
+    // for it alone.
+    static const CharSet kBlanks = MakeCharSet(" \t");
     std::set<std::string> points = {"/"};
-    std::istringstream lines(mountsTable);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string device, point, type;
-        if (!(fields >> device >> point >> type)) continue;
+    std::string_view rest = mountsTable;
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        std::string point, type;
+        if (!TryExtractWord(kBlanks, line, 2, point) || !TryExtractWord(kBlanks, line, 3, type))
+            continue;
         if (IsPseudoFileSystem(type)) continue;
         point = Unescape(point);
         if (point.empty() || point[0] != '/') continue;
