@@ -68,7 +68,7 @@ TForm1::TForm1(std::string programDir, Dialogs& dialogs, QWidget* parent)
     protocol_->ReadAhead();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(R("Запуск 1С в пакетном режиме"));
-    resize(630, 470);
+    resize(kNormalWidth, kNormalHeight);
     KelvApplication::SetErrorDialogs(&dialogs_);
 
     auto* central = new QWidget(this);

@@ -27,6 +27,10 @@ class TaskEditorPage;
 class TForm1 : public QMainWindow {
     Q_OBJECT
   public:
+    // The size of the window in its normal state.
+    static constexpr int kNormalWidth = 630;
+    static constexpr int kNormalHeight = 470;
+
     // `programDir` is Windows-1251 and ends in "/". The constructor does FormCreate.
     TForm1(std::string programDir, Dialogs& dialogs, QWidget* parent = nullptr);
     ~TForm1() override;

@@ -28,6 +28,7 @@
 
 #include "app/DisplayStart.h"
 #include "app/ErrorReport.h"
+#include "app/HeadlessScreen.h"
 #include "app/JournalOutput.h"
 #include "app/MainWindow.h"
 #include "app/ProgramFolder.h"
@@ -104,8 +105,10 @@ int main(int argc, char** argv) {
     if (options.status) return kelv::RunStatusCommand(options.folder, stdout);
 
     const bool headless = options.headless;
+    std::unique_ptr<kelv::HeadlessScreen> headlessScreen;
     if (headless) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        headlessScreen = std::make_unique<kelv::HeadlessScreen>(kelv::TForm1::kNormalWidth,
+                                                                kelv::TForm1::kNormalHeight);
         qInstallMessageHandler(HeadlessMessageFilter);
     } else if (!kelv::DisplayIsNamed()) {
         // Without this the toolkit ends the program with an abort and a core dump.
@@ -127,6 +130,7 @@ int main(int argc, char** argv) {
         kelv::DisplayOpeningGuard guard;
         application = std::make_unique<kelv::KelvApplication>(argc, argv);
     }
+    headlessScreen.reset();  // the platform has read it
     kelv::KelvApplication& app = *application;
     // The program runs no work of its own on the global thread pool; the toolkit's raster
     // painter hands every fill taller than about a hundred pixels to it, and would otherwise
