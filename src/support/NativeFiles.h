@@ -93,6 +93,10 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 FileStamp StampOf(std::string_view path);
+// True when the stamp's time of writing is less than `seconds` before the system's clock now,
+// or after it. Such a file may be written again within the same tick of the file system's
+// clock, its stamp unchanged: equal stamps tell only of a file written longer ago.
+bool WrittenWithin(const FileStamp& stamp, int seconds);
 
 // Creates one folder; false when it is there already or cannot be made.
 bool MakeFolder(std::string_view path);

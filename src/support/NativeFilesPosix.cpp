@@ -333,6 +333,13 @@ FileStamp StampOf(std::string_view path) {
     return stamp;
 }
 
+bool WrittenWithin(const FileStamp& stamp, int seconds) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t current = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return stamp.written > current - static_cast<int64_t>(seconds) * 1000000000;
+}
+
 bool MakeFolder(std::string_view path) {
     const SystemPath name(path);
     return mkdir(name.c_str(), 0777) == 0;
