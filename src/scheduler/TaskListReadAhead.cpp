@@ -58,7 +58,7 @@ void TaskListReadAhead::Start(const std::string& taskFolder, int today) {
         reads->thread = std::thread([&into, taskFolder] {
             try {
                 std::vector<native::FolderEntry> entries = native::ListFolder(taskFolder);
-                const native::FolderReads sameFolder(entries.size());
+                const native::FolderReads sameFolder(2 * entries.size());  // stamp and read
                 for (const native::FolderEntry& entry : entries) {
                     if (entry.folder || !HasIniExtension(entry.name)) continue;
                     const std::string path = taskFolder + entry.name;
@@ -92,6 +92,7 @@ std::vector<TaskLine> TaskListReadAhead::Build(const std::vector<std::string>& p
     if (reads->today != today) return BuildTaskList(profilePaths, today, damaged);
     std::vector<TaskLine> lines;
     lines.reserve(profilePaths.size());
+    const native::FolderReads sameFolder(profilePaths.size());  // the profiles of the TASK folder
     for (const std::string& path : profilePaths) {
         const auto early = reads->profiles.find(path);
         if (early == reads->profiles.end() || native::StampOf(path) != early->second.stamp) {

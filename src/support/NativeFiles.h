@@ -29,16 +29,16 @@ inline constexpr size_t kSmallRead = 65536;
 // bytes costs one open, one read and one close; the file's kind and size are asked only when
 // that read came back empty, full or failed.
 ReadStatus ReadFileBytes(std::string_view path, size_t limit, std::string& buffer, size_t& length);
-// While one of these lives, ReadFileBytes of this thread opens a file whose folder is that of
-// the read before it relative to that folder, opened once, so that a scan of the many files of
-// one folder walks the folder's path once instead of at each file; what each read gives is
+// While one of these lives, ReadFileBytes and StampOf of this thread reach a file whose folder
+// is that of the read before it relative to that folder, opened once, so that a scan of the many
+// files of one folder walks the folder's path once instead of at each file; what each read gives is
 // unchanged. The folder is let go when the last of them ends.
 class FolderReads {
   public:
     FolderReads();
-    // For a scan of at most `reads` files: a folder is opened only when the reads left for it
-    // walk more of its path than opening and closing it costs; a scan of a few files of a
-    // short path reads them by their paths.
+    // For a scan of at most `reads` files (each StampOf counts as a read): a folder is opened only
+    // when the reads left for it walk more of its path than opening and closing it costs; a scan of
+    // a few files of a short path reads them by their paths.
     explicit FolderReads(size_t reads);
     ~FolderReads();
     FolderReads(const FolderReads&) = delete;
