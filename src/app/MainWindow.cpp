@@ -95,6 +95,7 @@ TForm1::TForm1(std::string programDir, Dialogs& dialogs, QWidget* parent)
                 return RunLimits{v.waitAfterExitSeconds, v.runTimeLimitMinutes, v.onFailure};
             }},
         tn1_);
+    launchPage_->ReadProfilesAhead();
     launchPage_->SetWineSettings([this] {
         return WineSettings{TrimmedCopy(FromQt(settingsPage_->EditWine().text())),
                             TrimmedCopy(FromQt(settingsPage_->EditWinePrefix().text()))};

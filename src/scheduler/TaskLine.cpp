@@ -36,8 +36,10 @@ std::string LineText(std::string_view comment, std::string_view times,
     return text;
 }
 
-std::optional<TaskLine> LineOf(const profile::ProfileView& profile, const std::string& profilePath,
-                               int today) {
+}  // namespace
+
+std::optional<TaskLine> TaskLineOf(const profile::ProfileView& profile,
+                                   const std::string& profilePath, int today) {
     if (!profile.Readable() || !profile.Active()) return std::nullopt;
     if (profile.Time(today).empty()) return std::nullopt;
     static const std::string kDays[7] = {WeekdayAbbreviation(1), WeekdayAbbreviation(2),
@@ -54,8 +56,6 @@ std::optional<TaskLine> LineOf(const profile::ProfileView& profile, const std::s
     return TaskLine{LineText(profile.Comment(), times, FileNameView(profilePath)), profilePath};
 }
 
-}  // namespace
-
 std::string TaskLineText(const std::string& comment, const std::string& times,
                          const std::string& profileFileName) {
     return LineText(comment, times, profileFileName);
@@ -64,7 +64,7 @@ std::string TaskLineText(const std::string& comment, const std::string& times,
 std::optional<TaskLine> BuildTaskLine(const std::string& profilePath, int today) {
     std::optional<TaskLine> line;
     profile::ReadProfile(profilePath, [&](const profile::ProfileView& view) {
-        line = LineOf(view, profilePath, today);
+        line = TaskLineOf(view, profilePath, today);
     });
     return line;
 }
@@ -77,7 +77,7 @@ std::vector<TaskLine> BuildTaskList(const std::vector<std::string>& profilePaths
     for (const auto& path : profilePaths) {
         profile::ReadProfile(path, [&](const profile::ProfileView& profile) {
             if (profile.TooLarge() && damaged) damaged->push_back(path);
-            if (auto line = LineOf(profile, path, today)) lines.push_back(std::move(*line));
+            if (auto line = TaskLineOf(profile, path, today)) lines.push_back(std::move(*line));
         });
     }
     return lines;

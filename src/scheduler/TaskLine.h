@@ -24,6 +24,13 @@ std::string TaskLineText(const std::string& comment, const std::string& times,
 // missing, the profile is not active or it has no launch time on that day.
 std::optional<TaskLine> BuildTaskLine(const std::string& profilePath, int today);
 
+namespace profile {
+class ProfileView;
+}
+// The line of a profile as read, for weekday `today` (see BuildTaskLine).
+std::optional<TaskLine> TaskLineOf(const profile::ProfileView& profile,
+                                   const std::string& profilePath, int today);
+
 // The lines of the profiles that qualify, in the order given. A profile too large to be one
 // gives no line and, with `damaged`, is added to it.
 std::vector<TaskLine> BuildTaskList(const std::vector<std::string>& profilePaths, int today,

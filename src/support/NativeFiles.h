@@ -29,16 +29,16 @@ inline constexpr size_t kSmallRead = 65536;
 // bytes costs one open, one read and one close; the file's kind and size are asked only when
 // that read came back empty, full or failed.
 ReadStatus ReadFileBytes(std::string_view path, size_t limit, std::string& buffer, size_t& length);
-// While one of these lives, ReadFileBytes of this thread opens a file whose folder is that of
-// the read before it relative to that folder, opened once, so that a scan of the many files of
-// one folder walks the folder's path once instead of at each file; what each read gives is
+// While one of these lives, ReadFileBytes and StampOf of this thread reach a file whose folder
+// is that of the read before it relative to that folder, opened once, so that a scan of the many
+// files of one folder walks the folder's path once instead of at each file; what each read gives is
 // unchanged. The folder is let go when the last of them ends.
 class FolderReads {
   public:
     FolderReads();
-    // For a scan of at most `reads` files: a folder is opened only when the reads left for it
-    // walk more of its path than opening and closing it costs; a scan of a few files of a
-    // short path reads them by their paths.
+    // For a scan of at most `reads` files (each StampOf counts as a read): a folder is opened only
+    // when the reads left for it walk more of its path than opening and closing it costs; a scan of
+    // a few files of a short path reads them by their paths.
     explicit FolderReads(size_t reads);
     ~FolderReads();
     FolderReads(const FolderReads&) = delete;
@@ -93,6 +93,10 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 FileStamp StampOf(std::string_view path);
+// True when the stamp's time of writing is less than `seconds` before the system's clock now,
+// or after it. Such a file may be written again within the same tick of the file system's
+// clock, its stamp unchanged: equal stamps tell only of a file written longer ago.
+bool WrittenWithin(const FileStamp& stamp, int seconds);
 
 // Creates one folder; false when it is there already or cannot be made.
 bool MakeFolder(std::string_view path);

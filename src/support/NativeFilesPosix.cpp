@@ -177,21 +177,21 @@ ReadStatus OpenFailure() {
     return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable;
 }
 
-// Opens the file of a read: within FolderReads relative to the folder of the reads before it.
-int OpenForRead(std::string_view path) {
+// How a file of a scan is reached: within FolderReads, the handle of the folder of the reads
+// before it, with the file's name in it starting at `leafAt`; otherwise -1, by its whole path.
+int ScanFolderOf(std::string_view path, size_t& leafAt) {
     ReadFolder& scan = readFolder;
-    if (scan.scopes == 0) return OpenByPath(path);
+    if (scan.scopes == 0) return -1;
     const size_t reads = scan.readsLeft;  // this one among them
     if (reads != kAnyReads && reads > 0) --scan.readsLeft;
     const size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos || slash == 0 || slash + 1 == path.size())
-        return OpenByPath(path);
+    if (slash == std::string_view::npos || slash == 0 || slash + 1 == path.size()) return -1;
     const std::string_view folder = path.substr(0, slash);
     if (folder != scan.folder) {
         // Another folder: opened at its second read, not before.
         scan.Forget();
         scan.folder.assign(folder);
-        return OpenByPath(path);
+        return -1;
     }
     if (scan.fd < 0 && !scan.byPath) {
         if (FolderHandlePays(folder, reads)) {
@@ -201,9 +201,18 @@ int OpenForRead(std::string_view path) {
         scan.byPath = scan.fd < 0;
     }
     // Missing, no folder that can be opened, or not worth opening: each file answers for itself.
-    if (scan.byPath) return OpenByPath(path);
-    const SystemPath leaf(path.substr(slash + 1));
-    return openat(scan.fd, leaf.c_str(), kReadFlags);
+    if (scan.byPath) return -1;
+    leafAt = slash + 1;
+    return scan.fd;
+}
+
+// Opens the file of a read: within FolderReads relative to the folder of the reads before it.
+int OpenForRead(std::string_view path) {
+    size_t leafAt = 0;
+    const int folder = ScanFolderOf(path, leafAt);
+    if (folder < 0) return OpenByPath(path);
+    const SystemPath leaf(path.substr(leafAt));
+    return openat(folder, leaf.c_str(), kReadFlags);
 }
 
 }  // namespace
@@ -322,15 +331,26 @@ int64_t SecondsSinceWritten(std::string_view path) {
 }
 
 FileStamp StampOf(std::string_view path) {
-    const SystemPath name(path);
+    // Within FolderReads, as a read: relative to the folder of the reads before it.
+    size_t leafAt = 0;
+    const int folder = ScanFolderOf(path, leafAt);
+    const SystemPath name(folder < 0 ? path : path.substr(leafAt));
     struct stat st;
     FileStamp stamp;
-    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return stamp;
+    if (fstatat(folder < 0 ? AT_FDCWD : folder, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode))
+        return stamp;
     stamp.volume = static_cast<uint64_t>(st.st_dev);
     stamp.file = static_cast<uint64_t>(st.st_ino);
     stamp.size = static_cast<int64_t>(st.st_size);
     stamp.written = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return stamp;
+}
+
+bool WrittenWithin(const FileStamp& stamp, int seconds) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t current = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return stamp.written > current - static_cast<int64_t>(seconds) * 1000000000;
 }
 
 bool MakeFolder(std::string_view path) {

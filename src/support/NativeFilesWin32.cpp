@@ -307,6 +307,14 @@ FileStamp StampOf(std::string_view path) {
     return stamp;
 }
 
+bool WrittenWithin(const FileStamp& stamp, int seconds) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const auto current =
+        static_cast<int64_t>((static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
+    return stamp.written > current - static_cast<int64_t>(seconds) * 10000000;
+}
+
 bool MakeFolder(std::string_view path) {
     const std::wstring name = SystemPath(path);
     return CreateDirectoryW(name.c_str(), nullptr) != 0;

@@ -199,6 +199,9 @@ void LaunchPage::FinishOnFirstShow() {
     shown_ = true;
     splitter_->setSizes({445, 185});
     TakeButtonIcons();
+    // The first refresh of the list comes at the first tick; the idle time before it measures
+    // the characters of the list's font.
+    taskListDelegate_->PrepareFor(listTask_->font());
 }
 
 void LaunchPage::TakeButtonIcons() {
@@ -233,6 +236,10 @@ void LaunchPage::SpeedButton9Click() {
     RefreshTaskList();
 }
 
+void LaunchPage::ReadProfilesAhead() {
+    profilesReadAhead_.Start(deps_.programDir + "TASK/", DayOfWeekMonday(Now()));
+}
+
 void LaunchPage::RefreshTaskList() {
     deps_.protocol.Append(Ru("Обновление списка задач : ") + DateTimeStamp(Now()));
     taskList_->SetLines({});
@@ -241,7 +248,7 @@ void LaunchPage::RefreshTaskList() {
     const std::vector<std::string> files =
         deps_.profileFiles ? deps_.profileFiles() : std::vector<std::string>();
     std::vector<std::string> damaged;
-    std::vector<TaskLine> lines = BuildTaskList(files, today, &damaged);
+    std::vector<TaskLine> lines = profilesReadAhead_.Build(files, today, &damaged);
     NoteDamaged(damaged);
     taskListDelegate_->SetLines(lines, listTask_->font());
     // The profile of each line stays here, beside the list, in its order; the lines reach the

@@ -16,6 +16,7 @@
 #include "scheduler/Launcher.h"
 #include "scheduler/PendingLaunchDates.h"
 #include "scheduler/RunWatch.h"
+#include "scheduler/TaskListReadAhead.h"
 #include "scheduler/WineStart.h"
 
 class QLabel;
@@ -54,6 +55,9 @@ class LaunchPage : public QWidget {
     LaunchPage(LaunchPageDeps deps, QWidget* parent = nullptr);
 
     void SpeedButton9Click();  // refresh the task list
+    // Reads the profiles of the program folder's TASK folder on a thread of their own, for the
+    // first refresh of the list (the window starts it while it is made).
+    void ReadProfilesAhead();
     void SpeedButton7Click();  // scanning on
     void SpeedButton8Click();  // scanning off
     void Timer2Timer();        // the minute check
@@ -98,7 +102,8 @@ class LaunchPage : public QWidget {
     // What needs the fonts and the style's pictures is done when the page is first shown,
     // before its first paint, rather than while the window is being made (the page is polished
     // then already, when it becomes the notebook's current page): the splitter's shares, which
-    // measure both boxes, and the style's icons of the tool buttons.
+    // measure both boxes, the style's icons of the tool buttons, and the list delegate's table
+    // of the font's advances.
     void FinishOnFirstShow();
     void TakeButtonIcons();
     // The first call only remembers the date; a later call on a new date saves the protocol
@@ -135,6 +140,7 @@ class LaunchPage : public QWidget {
     TaskListDelegate* taskListDelegate_ = nullptr;
     // Per line of ListTask, in its order: the profile it was built from.
     std::vector<std::string> taskPaths_;
+    TaskListReadAhead profilesReadAhead_;
     Gauge* gauge1_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QGroupBox* groupBox12_ = nullptr;

@@ -7,16 +7,20 @@
 
 namespace kelv {
 
-void TaskListDelegate::SetLines(const std::vector<TaskLine>& lines, const QFont& font) {
+void TaskListDelegate::PrepareFor(const QFont& font) {
+    if (haveTable_ && font == tableFont_) return;
     const QFontMetrics metrics(font);
-    if (!haveTable_ || font != tableFont_) {
-        for (int b = 0; b < 256; ++b)
-            advance_[static_cast<size_t>(b)] =
-                metrics.horizontalAdvance(ToQt(std::string(1, static_cast<char>(b))));
-        tableFont_ = font;
-        haveTable_ = true;
-        measured_.clear();
-    }
+    for (int b = 0; b < 256; ++b)
+        advance_[static_cast<size_t>(b)] =
+            metrics.horizontalAdvance(ToQt(std::string(1, static_cast<char>(b))));
+    tableFont_ = font;
+    haveTable_ = true;
+    measured_.clear();
+}
+
+void TaskListDelegate::SetLines(const std::vector<TaskLine>& lines, const QFont& font) {
+    PrepareFor(font);
+    const QFontMetrics metrics(font);
     std::vector<int> estimates;
     estimates.reserve(lines.size());
     int top = 0;

@@ -23,6 +23,8 @@ class TaskListDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // Makes the table of advances for `font` (SetLines makes it when it has to).
+    void PrepareFor(const QFont& font);
     // The lines (Windows-1251) the list is about to show, in `font`.
     void SetLines(const std::vector<TaskLine>& lines, const QFont& font);
 

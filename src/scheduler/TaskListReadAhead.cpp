@@ -1,0 +1,109 @@
+#include "scheduler/TaskListReadAhead.h"
+
+#include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+#include "support/NativeFiles.h"
+#include "support/Text.h"
+#include "tasks/TaskProfile.h"
+
+namespace kelv {
+namespace {
+
+// One profile as read ahead: its stamp taken before the read, and what the read gave.
+struct EarlyProfile {
+    native::FileStamp stamp;
+    std::optional<TaskLine> line;
+    bool tooLarge = false;
+};
+
+// Seconds within which a file system's clock may give two writes the same time (FAT keeps two).
+constexpr int kStampGrain = 3;
+
+bool HasIniExtension(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    UpCaseRu(tail);
+    return tail == ".INI";
+}
+
+}  // namespace
+
+// The thread alone writes `profiles` until it is joined.
+struct TaskListReadAhead::Reads {
+    int today = 0;
+    std::unordered_map<std::string, EarlyProfile> profiles;
+    std::thread thread;
+};
+
+TaskListReadAhead::TaskListReadAhead() = default;
+
+TaskListReadAhead::~TaskListReadAhead() {
+    Wait();
+}
+
+void TaskListReadAhead::Wait() {
+    if (reads_ && reads_->thread.joinable()) reads_->thread.join();
+}
+
+void TaskListReadAhead::Start(const std::string& taskFolder, int today) {
+    if (reads_) return;
+    auto reads = std::make_unique<Reads>();
+    reads->today = today;
+    Reads& into = *reads;
+    try {
+        reads->thread = std::thread([&into, taskFolder] {
+            try {
+                std::vector<native::FolderEntry> entries = native::ListFolder(taskFolder);
+                const native::FolderReads sameFolder(2 * entries.size());  // stamp and read
+                for (const native::FolderEntry& entry : entries) {
+                    if (entry.folder || !HasIniExtension(entry.name)) continue;
+                    const std::string path = taskFolder + entry.name;
+                    EarlyProfile early;
+                    early.stamp = native::StampOf(path);
+                    // No regular file, or one written too lately for its stamp to tell a
+                    // later write: read when the list is refreshed.
+                    if (early.stamp.size < 0 || native::WrittenWithin(early.stamp, kStampGrain))
+                        continue;
+                    profile::ReadProfile(path, [&](const profile::ProfileView& profile) {
+                        early.tooLarge = profile.TooLarge();
+                        early.line = TaskLineOf(profile, path, into.today);
+                    });
+                    into.profiles.emplace(path, std::move(early));
+                }
+            } catch (const std::bad_alloc&) {
+                into.profiles.clear();  // the refresh reads every profile itself
+            }
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread: the refresh reads every profile itself
+    }
+    reads_ = std::move(reads);
+}
+
+std::vector<TaskLine> TaskListReadAhead::Build(const std::vector<std::string>& profilePaths,
+                                               int today, std::vector<std::string>* damaged) {
+    if (!reads_) return BuildTaskList(profilePaths, today, damaged);
+    Wait();
+    const std::unique_ptr<Reads> reads = std::move(reads_);
+    if (reads->today != today) return BuildTaskList(profilePaths, today, damaged);
+    std::vector<TaskLine> lines;
+    lines.reserve(profilePaths.size());
+    const native::FolderReads sameFolder(profilePaths.size());  // the profiles of the TASK folder
+    for (const std::string& path : profilePaths) {
+        const auto early = reads->profiles.find(path);
+        if (early == reads->profiles.end() || native::StampOf(path) != early->second.stamp) {
+            std::vector<TaskLine> now = BuildTaskList({path}, today, damaged);
+            for (TaskLine& line : now) lines.push_back(std::move(line));
+            continue;
+        }
+        if (early->second.tooLarge && damaged) damaged->push_back(path);
+        if (early->second.line) lines.push_back(std::move(*early->second.line));
+    }
+    return lines;
+}
+
+}  // namespace kelv

@@ -1,0 +1,39 @@
+#pragma once
+// The profiles of the task list read on a thread of their own while the window is made and
+// started, for the first refresh of the list: a profile still as it was when read there is not
+// read again. What the refresh shows is what BuildTaskList gives at that moment.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scheduler/TaskLine.h"
+
+namespace kelv {
+
+class TaskListReadAhead {
+  public:
+    TaskListReadAhead();
+    ~TaskListReadAhead();  // waits for the thread
+    TaskListReadAhead(const TaskListReadAhead&) = delete;
+    TaskListReadAhead& operator=(const TaskListReadAhead&) = delete;
+
+    // Starts reading the profiles ("*.ini") of `taskFolder` (ending in "/") as lines for
+    // weekday `today`. Without a thread to be had nothing is read ahead.
+    void Start(const std::string& taskFolder, int today);
+
+    // Waits until the thread has read what it reads (Build waits too).
+    void Wait();
+
+    // BuildTaskList(profilePaths, today, damaged), taking each profile read ahead that has not
+    // changed since (the same file, size and time of writing) instead of reading it again.
+    // Waits for the thread; the reads ahead serve this one call.
+    std::vector<TaskLine> Build(const std::vector<std::string>& profilePaths, int today,
+                                std::vector<std::string>* damaged);
+
+  private:
+    struct Reads;
+    std::unique_ptr<Reads> reads_;
+};
+
+}  // namespace kelv
