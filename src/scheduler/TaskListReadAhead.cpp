@@ -1,5 +1,6 @@
 #include "scheduler/TaskListReadAhead.h"
 
+#include <atomic>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -35,6 +36,7 @@ bool HasIniExtension(const std::string& name) {
 // The thread alone writes `profiles` until it is joined.
 struct TaskListReadAhead::Reads {
     int today = 0;
+    std::atomic<bool> done{false};  // set by the thread when it has written all it writes
     std::unordered_map<std::string, EarlyProfile> profiles;
     std::thread thread;
 };
@@ -77,11 +79,18 @@ void TaskListReadAhead::Start(const std::string& taskFolder, int today) {
             } catch (const std::bad_alloc&) {
                 into.profiles.clear();  // the refresh reads every profile itself
             }
+            into.done.store(true, std::memory_order_release);
         });
     } catch (const std::system_error&) {
         return;  // no thread: the refresh reads every profile itself
     }
     reads_ = std::move(reads);
+}
+
+void TaskListReadAhead::VisitLinesIfDone(const std::function<void(const TaskLine&)>& visit) const {
+    if (!reads_ || !reads_->done.load(std::memory_order_acquire)) return;
+    for (const auto& [path, early] : reads_->profiles)
+        if (early.line) visit(*early.line);
 }
 
 std::vector<TaskLine> TaskListReadAhead::Build(const std::vector<std::string>& profilePaths,

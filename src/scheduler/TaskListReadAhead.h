@@ -3,6 +3,7 @@
 // started, for the first refresh of the list: a profile still as it was when read there is not
 // read again. What the refresh shows is what BuildTaskList gives at that moment.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ class TaskListReadAhead {
 
     // Waits until the thread has read what it reads (Build waits too).
     void Wait();
+    // Calls `visit` with each line read ahead, once the thread has ended; never waits. The
+    // lines are those of the files as they were read.
+    void VisitLinesIfDone(const std::function<void(const TaskLine&)>& visit) const;
 
     // BuildTaskList(profilePaths, today, damaged), taking each profile read ahead that has not
     // changed since (the same file, size and time of writing) instead of reading it again.

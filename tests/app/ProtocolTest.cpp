@@ -243,6 +243,22 @@ TEST_F(ProtocolTest, ViewFollowsTheEndAndReachesTheLongestLine) {
               metrics.horizontalAdvance(QString(300, 'x')));
 }
 
+// Lines that come while the view was never shown reach its grid when it is shown.
+TEST_F(ProtocolTest, ViewFitsItsGridToTheLongestLineWhenItIsFirstShown) {
+    EnsureApplication();
+    ProtocolView view(protocol);
+    protocol.Append(std::string(120, 'x'));
+    protocol.Append("short");
+    view.resize(185, 200);
+    view.show();
+    QApplication::processEvents();
+    const QFontMetrics metrics(view.font());
+    EXPECT_GE(view.gridSize().width(), 120 * metrics.horizontalAdvance(QLatin1Char('M')));
+    EXPECT_EQ(view.gridSize().height(), metrics.lineSpacing());
+    EXPECT_GE(view.horizontalScrollBar()->maximum() + view.viewport()->width(),
+              metrics.horizontalAdvance(QString(120, 'x')));
+}
+
 // A loaded day that does not fit is shown from its first line, as the view shows a text it
 // is given; the start block appended after it does not pull the view down.
 TEST_F(ProtocolTest, ViewShowsALoadedDayFromItsTop) {

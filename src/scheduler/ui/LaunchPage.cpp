@@ -200,8 +200,17 @@ void LaunchPage::FinishOnFirstShow() {
     splitter_->setSizes({445, 185});
     TakeButtonIcons();
     // The first refresh of the list comes at the first tick; the idle time before it measures
-    // the characters of the list's font.
+    // the characters of the list's font and, after the first paint, the widest of the lines
+    // read ahead.
     taskListDelegate_->PrepareFor(listTask_->font());
+    QMetaObject::invokeMethod(
+        this, [this] { PremeasureLinesReadAhead(); }, Qt::QueuedConnection);
+}
+
+void LaunchPage::PremeasureLinesReadAhead() {
+    std::vector<std::string_view> texts;
+    profilesReadAhead_.VisitLinesIfDone([&](const TaskLine& line) { texts.push_back(line.text); });
+    if (!texts.empty()) taskListDelegate_->Premeasure(texts, listTask_->font());
 }
 
 void LaunchPage::TakeButtonIcons() {

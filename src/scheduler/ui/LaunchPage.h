@@ -105,6 +105,7 @@ class LaunchPage : public QWidget {
     // measure both boxes, the style's icons of the tool buttons, and the list delegate's table
     // of the font's advances.
     void FinishOnFirstShow();
+    void PremeasureLinesReadAhead();
     void TakeButtonIcons();
     // The first call only remembers the date; a later call on a new date saves the protocol
     // into the previous day's file, starts the new day's protocol and refreshes the list.

@@ -1,5 +1,6 @@
 #include "scheduler/ui/ProtocolView.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
@@ -138,7 +139,14 @@ QString ProtocolView::LineText(std::size_t row) const {
     return model_->data(model_->index(static_cast<int>(row))).toString();
 }
 
+bool ProtocolView::event(QEvent* event) {
+    const bool handled = QListView::event(event);  // a polish marks the view polished
+    if (event->type() == QEvent::Polish) FitGrid();
+    return handled;
+}
+
 void ProtocolView::FitGrid() {
+    if (!testAttribute(Qt::WA_WState_Polished)) return;
     const QSize row = RowSize(font(), model_->LongestLine());
     if (row != gridSize()) setGridSize(row);
 }
@@ -147,8 +155,8 @@ void ProtocolView::ShowLines() {
     model_->LinesReset();
     FitGrid();
     // A view that shows its lines from the top follows appended lines when they all fit.
-    const qint64 height = qint64(model_->rowCount()) * fontMetrics().lineSpacing();
-    followEnd_ = height <= viewport()->height();
+    const qint64 rows = model_->rowCount();
+    followEnd_ = rows == 0 || rows * fontMetrics().lineSpacing() <= viewport()->height();
 }
 
 void ProtocolView::AddLine() {

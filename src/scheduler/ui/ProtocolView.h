@@ -50,11 +50,15 @@ class ProtocolView : public QListView {
     std::size_t LineCount() const;
     QString LineText(std::size_t row) const;
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
     void AddLine();
     void ShowLines();
     // The rows are laid out on a grid of the row's size, so that a layout asks the delegate
-    // nothing per row.
+    // nothing per row. The grid is fitted once the view is polished (before it is first shown
+    // or measured): the window is made without the metrics of the protocol's font.
     void FitGrid();
 
     ProtocolLinesModel* model_ = nullptr;

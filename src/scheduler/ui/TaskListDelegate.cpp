@@ -19,36 +19,61 @@ void TaskListDelegate::PrepareFor(const QFont& font) {
 }
 
 void TaskListDelegate::SetLines(const std::vector<TaskLine>& lines, const QFont& font) {
+    std::vector<std::string_view> texts;
+    texts.reserve(lines.size());
+    for (const TaskLine& line : lines) texts.push_back(line.text);
     PrepareFor(font);
-    const QFontMetrics metrics(font);
-    std::vector<int> estimates;
-    estimates.reserve(lines.size());
-    int top = 0;
-    for (const auto& line : lines) {
-        estimates.push_back(EstimatedWidth(line.text));
-        top = std::max(top, estimates.back());
-    }
-    // The table leaves out kerning; every line that comes near the top is measured as drawn.
-    const int near = top - 2 * metrics.averageCharWidth();
-    widestWidth_ = 0;
-    int measured = 0;
-    for (size_t i = 0; i < lines.size() && measured < kMeasuredAtMost; ++i) {
-        if (estimates[i] < near) continue;
-        widestWidth_ = std::max(widestWidth_, MeasuredWidth(lines[i].text, metrics));
-        ++measured;
-    }
+    widestWidth_ = WidestOf(texts, QFontMetrics(font));
 }
 
-int TaskListDelegate::MeasuredWidth(const std::string& bytes, const QFontMetrics& metrics) {
-    const auto known = measured_.find(bytes);
+void TaskListDelegate::Premeasure(const std::vector<std::string_view>& texts, const QFont& font) {
+    PrepareFor(font);
+    WidestOf(texts, QFontMetrics(font));
+}
+
+int TaskListDelegate::WidestOf(const std::vector<std::string_view>& texts,
+                               const QFontMetrics& metrics) {
+    struct Estimate {
+        int width;
+        std::string_view text;
+    };
+    std::vector<Estimate> estimates;
+    estimates.reserve(texts.size());
+    int top = 0;
+    for (const std::string_view text : texts) {
+        estimates.push_back({EstimatedWidth(text), text});
+        top = std::max(top, estimates.back().width);
+    }
+    // The table leaves out kerning; the lines that come near the top are measured as drawn,
+    // at most kMeasuredAtMost of them: those of the widest estimates, the same lines in any
+    // order.
+    const int near = top - 2 * metrics.averageCharWidth();
+    const auto notNear = std::remove_if(estimates.begin(), estimates.end(),
+                                        [near](const Estimate& e) { return e.width < near; });
+    estimates.erase(notNear, estimates.end());
+    if (estimates.size() > kMeasuredAtMost) {
+        std::nth_element(estimates.begin(), estimates.begin() + kMeasuredAtMost, estimates.end(),
+                         [](const Estimate& a, const Estimate& b) {
+                             return a.width != b.width ? a.width > b.width : a.text < b.text;
+                         });
+        estimates.resize(kMeasuredAtMost);
+    }
+    int widest = 0;
+    for (const Estimate& e : estimates) widest = std::max(widest, MeasuredWidth(e.text, metrics));
+    return widest;
+}
+
+int TaskListDelegate::MeasuredWidth(std::string_view bytes, const QFontMetrics& metrics) {
+    std::string key(bytes);
+    const auto known = measured_.find(key);
     if (known != measured_.end()) return known->second;
-    const int width = metrics.horizontalAdvance(ToQt(bytes));
+    const int width = metrics.horizontalAdvance(ToQt(key));
     if (measured_.size() >= kRememberedAtMost) measured_.clear();
-    measured_.emplace(bytes, width);
+    measured_.emplace(std::move(key), width);
     return width;
 }
 
-int TaskListDelegate::EstimatedWidth(const std::string& bytes) const {
+int TaskListDelegate::EstimatedWidth(std::string_view bytes) const {
     int width = 0;
     for (const char c : bytes) width += advance_[static_cast<unsigned char>(c)];
     return width;

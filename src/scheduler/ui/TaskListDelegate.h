@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <array>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,19 +28,23 @@ class TaskListDelegate : public QStyledItemDelegate {
     void PrepareFor(const QFont& font);
     // The lines (Windows-1251) the list is about to show, in `font`.
     void SetLines(const std::vector<TaskLine>& lines, const QFont& font);
+    // Measures what SetLines of these lines would measure, for a SetLines to come.
+    void Premeasure(const std::vector<std::string_view>& texts, const QFont& font);
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   private:
+    // Width of the widest of `texts` as drawn, found through the table.
+    int WidestOf(const std::vector<std::string_view>& texts, const QFontMetrics& metrics);
     // Width of `bytes` from the table of the current font.
-    int EstimatedWidth(const std::string& bytes) const;
+    int EstimatedWidth(std::string_view bytes) const;
     // Width of `bytes` as drawn in the current font.
-    int MeasuredWidth(const std::string& bytes, const QFontMetrics& metrics);
+    int MeasuredWidth(std::string_view bytes, const QFontMetrics& metrics);
 
     QFont tableFont_;
     bool haveTable_ = false;
     std::array<int, 256> advance_{};
-    static constexpr int kMeasuredAtMost = 64;
+    static constexpr size_t kMeasuredAtMost = 64;
     int widestWidth_ = 0;  // of the widest line, as drawn
     // Lines measured in the current font, by their bytes: at most kRememberedAtMost.
     static constexpr size_t kRememberedAtMost = 1024;
