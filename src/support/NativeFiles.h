@@ -22,7 +22,10 @@ enum class ReadStatus {
 };
 
 // The bytes a small read lands in; buffers kept by the caller save an allocation per read.
-inline constexpr size_t kSmallRead = 65536;
+// Task profiles and settings files take one read of it. Every page of a new buffer is written
+// (the string is filled), so a larger one would cost its whole size in memory in each thread
+// that keeps one and at each read of a whole file.
+inline constexpr size_t kSmallRead = 16384;
 
 // Reads a regular file whole into `buffer` (grown as needed; the caller may keep it for the
 // next read): its first `length` bytes are the content. A file of at most kSmallRead - 1
