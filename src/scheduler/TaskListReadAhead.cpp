@@ -1,7 +1,6 @@
 #include "scheduler/TaskListReadAhead.h"
 
 #include <atomic>
-#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -76,8 +75,10 @@ void TaskListReadAhead::Start(const std::string& taskFolder, int today) {
                     });
                     into.profiles.emplace(path, std::move(early));
                 }
-            } catch (const std::bad_alloc&) {
-                into.profiles.clear();  // the refresh reads every profile itself
+            } catch (...) {
+                // Nothing may leave the thread (it would end the program): the refresh reads
+                // every profile itself.
+                into.profiles.clear();
             }
             into.done.store(true, std::memory_order_release);
         });
