@@ -35,5 +35,25 @@ TEST(Cp1251, UnmappableTextBecomesQuestionMarks) {
               "a?b");
 }
 
+TEST(Cp1251, TheBytesAbove0x7FAreTheCharactersOfWindows1251) {
+    EXPECT_EQ(Cp1251ToUtf8("\x80\x88\x96\xA0\xA5\xB4\xB9\xC0\xFF"), "Ђ€–\u00A0Ґґ№Ая");
+    EXPECT_EQ(Utf8ToCp1251("Ђ€–\u00A0Ґґ№Ая"), "\x80\x88\x96\xA0\xA5\xB4\xB9\xC0\xFF");
+}
+
+TEST(Cp1251, MalformedUtf8BecomesOneQuestionMarkPerSequence) {
+    EXPECT_EQ(Utf8ToCp1251("a\xC1\x81z"), "a?z");          // "A" written too long
+    EXPECT_EQ(Utf8ToCp1251("a\xED\xA0\x80z"), "a?z");      // a surrogate
+    EXPECT_EQ(Utf8ToCp1251("a\xF0\x9F\x98\x80z"), "a?z");  // outside Windows-1251
+    EXPECT_EQ(Utf8ToCp1251("a\xE2\x82z"), "a?z");          // cut before its end
+    EXPECT_EQ(Utf8ToCp1251("\x80\x80Я"), "??\xDF");        // stray continuation bytes
+}
+
+#ifndef _WIN32
+// As glibc's iconv drops them; the Windows build makes them "?".
+TEST(Cp1251, TagCharactersAreDropped) {
+    EXPECT_EQ(Utf8ToCp1251("Я\xF3\xA0\x80\x81z"), "\xDFz");  // U+E0001
+}
+#endif
+
 }  // namespace
 }  // namespace kelv
