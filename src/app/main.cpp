@@ -17,6 +17,9 @@
 #include <QThreadPool>
 #include <QWidget>
 #include <QtGlobal>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -83,6 +86,13 @@ int RefusedStart(bool headless, const kelv::InstanceRefusal& refusal) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // One heap for every thread. Each of the program's few threads (the reads ahead of the
+    // protocol and of the task profiles, the toolkit's painters) would otherwise get a heap of
+    // its own at its first allocation, and what a thread leaves free there serves no other: the
+    // profiles read ahead left about 200 KB that the window could not reuse.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     kelv::ArmOrderlyClose();  // before anything else: a signal from now on closes in order
     // The command line first: --help, --version and a mistake need no display and make nothing.
     const kelv::ParsedOptions parsed =

@@ -1,7 +1,9 @@
 #pragma once
 // The profiles of the task list read on a thread of their own while the window is made and
 // started, for the first refresh of the list: a profile still as it was when read there is not
-// read again. What the refresh shows is what BuildTaskList gives at that moment.
+// read again. What the refresh shows is what BuildTaskList gives at that moment. A change is
+// told by the system's reports on the folder where it makes them (a local file system, a file
+// with one name), else by the file's stamp.
 
 #include <functional>
 #include <memory>
@@ -30,14 +32,17 @@ class TaskListReadAhead {
     void VisitLinesIfDone(const std::function<void(const TaskLine&)>& visit) const;
 
     // BuildTaskList(profilePaths, today, damaged), taking each profile read ahead that has not
-    // changed since (the same file, size and time of writing) instead of reading it again.
-    // Waits for the thread; the reads ahead serve this one call.
+    // changed since instead of reading it again. Waits for the thread; the reads ahead serve
+    // this one call.
     std::vector<TaskLine> Build(const std::vector<std::string>& profilePaths, int today,
                                 std::vector<std::string>* damaged);
+    // How many profiles the last Build took as read ahead.
+    size_t TakenAhead() const { return takenAhead_; }
 
   private:
     struct Reads;
     std::unique_ptr<Reads> reads_;
+    size_t takenAhead_ = 0;
 };
 
 }  // namespace kelv

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,10 @@ enum class ReadStatus {
 };
 
 // The bytes a small read lands in; buffers kept by the caller save an allocation per read.
-inline constexpr size_t kSmallRead = 65536;
+// Task profiles and settings files take one read of it. Every page of a new buffer is written
+// (the string is filled), so a larger one would cost its whole size in memory in each thread
+// that keeps one and at each read of a whole file.
+inline constexpr size_t kSmallRead = 16384;
 
 // Reads a regular file whole into `buffer` (grown as needed; the caller may keep it for the
 // next read): its first `length` bytes are the content. A file of at most kSmallRead - 1
@@ -111,6 +115,31 @@ struct FolderEntry {
 // The entries of a folder but "." and "..", in no particular order; empty when it cannot be
 // read.
 std::vector<FolderEntry> ListFolder(std::string_view folder);
+// The entries of one folder changed while this lives, as the system reports them: on Linux
+// through inotify, for a folder on a local file system. Elsewhere, or when the system cannot
+// watch the folder, it tells nothing and Watching() is false.
+class FolderWatch {
+  public:
+    explicit FolderWatch(std::string_view folder);
+    ~FolderWatch();
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    bool Watching() const { return handle_ >= 0; }
+    // Adds the names (as ListFolder gives them) of the entries written, made, removed, renamed
+    // or given new modes or times since the start; false when that cannot be told (the folder
+    // is not watched, the system dropped reports, or the folder itself went): then any entry
+    // may have changed.
+    bool Changed(std::set<std::string>& names);
+
+  private:
+    int handle_ = -1;
+    bool lost_ = false;  // a report was dropped, or the folder went
+};
+// True when `path` names a regular file itself (no symbolic link) that has no other name: its
+// changes are all reported to a FolderWatch of its folder.
+bool HasOneName(std::string_view path);
+
 // True when the folder's entries can be listed (so an empty ListFolder means an empty folder).
 bool FolderIsListable(std::string_view folder);
 

@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -390,6 +392,82 @@ std::vector<FolderEntry> ListFolder(std::string_view folder) {
     }
     closedir(dir);
     return entries;
+}
+
+namespace {
+
+// File systems whose every change the kernel sees, and so reports to inotify; a network file
+// system does not hear of the changes made by other machines.
+bool IsLocalFileSystem(const struct statfs& info) {
+    switch (static_cast<unsigned long>(info.f_type)) {
+        case 0xEF53:      // ext2, ext3, ext4
+        case 0x58465342:  // xfs
+        case 0x9123683E:  // btrfs
+        case 0x01021994:  // tmpfs
+        case 0xF2F52010:  // f2fs
+        case 0x2FC12FC1:  // zfs
+        case 0x4D44:      // vfat
+        case 0x2011BAB0:  // exfat
+        case 0x7366746E:  // ntfs3
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The reports that name an entry of the folder; the others mean it can no longer be told.
+constexpr uint32_t kEntryChanges =
+    IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+constexpr uint32_t kWatchLost =
+    IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
+
+}  // namespace
+
+FolderWatch::FolderWatch(std::string_view folder) {
+    const SystemPath name(folder);
+    struct statfs info;
+    if (statfs(name.c_str(), &info) != 0 || !IsLocalFileSystem(info)) return;
+    const int handle = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (handle < 0) return;
+    if (inotify_add_watch(handle, name.c_str(),
+                          kEntryChanges | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) < 0) {
+        close(handle);
+        return;
+    }
+    handle_ = handle;
+}
+
+FolderWatch::~FolderWatch() {
+    if (handle_ >= 0) close(handle_);
+}
+
+bool FolderWatch::Changed(std::set<std::string>& names) {
+    if (handle_ < 0 || lost_) return false;
+    alignas(struct inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t got = read(handle_, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EAGAIN) return true;  // all reports read
+        if (got <= 0) {
+            lost_ = true;
+            return false;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+            if (event->mask & kWatchLost) {
+                lost_ = true;
+                return false;
+            }
+            if (event->len > 0) names.insert(Utf8ToCp1251(event->name));
+            at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+        }
+    }
+}
+
+bool HasOneName(std::string_view path) {
+    const SystemPath name(path);
+    struct stat st;
+    return lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
 }
 
 bool AppendToFile(std::string_view path,

@@ -307,6 +307,19 @@ FileStamp StampOf(std::string_view path) {
     return stamp;
 }
 
+// Windows: the folder is never watched; the stamps tell the changes.
+FolderWatch::FolderWatch(std::string_view) {}
+
+FolderWatch::~FolderWatch() = default;
+
+bool FolderWatch::Changed(std::set<std::string>&) {
+    return false;
+}
+
+bool HasOneName(std::string_view) {
+    return false;
+}
+
 bool WrittenWithin(const FileStamp& stamp, int seconds) {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);

@@ -7,6 +7,7 @@
 
 #include "scheduler/SchedulerFixtures.h"
 #include "support/Cp1251.h"
+#include "support/NativeFiles.h"
 
 namespace kelv::test {
 namespace {
@@ -73,25 +74,44 @@ TEST(TaskListReadAhead, GivesWhatBuildTaskListGives) {
     EXPECT_EQ(damaged, damagedNow);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(damaged, std::vector<std::string>{folder / "huge.ini"});
+    EXPECT_EQ(ahead.TakenAhead(), 5u);  // all but the one made later, the one gone, notes.txt
 }
 
-TEST(TaskListReadAhead, TakesAProfileWhoseStampIsUnchangedAsReadAhead) {
+TEST(TaskListReadAhead, TakesTheUnchangedProfilesAsReadAheadForOneRefresh) {
     TempFolder folder;
-    WriteProfile(folder / "a.ini", OnMonday("before"));
-    AgeFile(folder / "a.ini");
+    std::vector<std::string> paths;
+    for (const char* name : {"a.ini", "b.ini", "c.ini"}) {
+        WriteProfile(folder / name, OnMonday(name));
+        AgeFile(folder / name);
+        paths.push_back(folder / name);
+    }
+    TaskListReadAhead ahead;
+    ahead.Start(folder.cp1251(), kMonday);
+    EXPECT_EQ(ahead.Build(paths, kMonday, nullptr).size(), 3u);
+    EXPECT_EQ(ahead.TakenAhead(), 3u);
+    EXPECT_EQ(ahead.Build(paths, kMonday, nullptr).size(), 3u);
+    EXPECT_EQ(ahead.TakenAhead(), 0u);
+}
+
+// The system's reports tell what the stamps cannot: a rewrite in place that keeps the size and
+// the time of writing, and a file written just before it was read.
+TEST(TaskListReadAhead, AWatchedFolderTellsAChangeThatKeepsTheStamp) {
+    TempFolder folder;
+    if (!native::FolderWatch(folder.cp1251()).Watching())
+        GTEST_SKIP() << "the folder's file system is not watched";
+    WriteProfile(folder / "kept.ini", OnMonday("before"));
+    AgeFile(folder / "kept.ini");
+    WriteProfile(folder / "fresh.ini", OnMonday("fresh"));
     TaskListReadAhead ahead;
     ahead.Start(folder.cp1251(), kMonday);
     ahead.Wait();
-    // The same size and time of writing in the same file: nothing tells the change.
-    RewriteKeepingTime(folder / "a.ini", ProfileText(OnMonday("change")));
+    RewriteKeepingTime(folder / "kept.ini", ProfileText(OnMonday("change")));
 
-    const auto first = ahead.Build({folder / "a.ini"}, kMonday, nullptr);
-    ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(Cp1251ToUtf8(first[0].text), "before -> Пн-10:00  {{a.ini}}");
-    // The reads ahead served one refresh; the next reads the file.
-    const auto next = ahead.Build({folder / "a.ini"}, kMonday, nullptr);
-    ASSERT_EQ(next.size(), 1u);
-    EXPECT_EQ(Cp1251ToUtf8(next[0].text), "change -> Пн-10:00  {{a.ini}}");
+    const auto lines = ahead.Build({folder / "fresh.ini", folder / "kept.ini"}, kMonday, nullptr);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Cp1251ToUtf8(lines[0].text), "fresh -> Пн-10:00  {{fresh.ini}}");
+    EXPECT_EQ(Cp1251ToUtf8(lines[1].text), "change -> Пн-10:00  {{kept.ini}}");
+    EXPECT_EQ(ahead.TakenAhead(), 1u);  // the fresh one: no report names it
 }
 
 TEST(TaskListReadAhead, ReadsAgainWhatChangedOrWasWrittenTooLately) {

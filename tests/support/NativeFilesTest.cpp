@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -275,6 +276,57 @@ TEST(StampOf, TellsAReplacedOrRewrittenFileFromTheSameOne) {
     WriteBytes(Cp1251ToUtf8(name), "three\r\n");  // rewritten in place, longer
     EXPECT_NE(native::StampOf(name), second);
 }
+
+#ifndef _WIN32  // inotify: Linux only
+TEST(FolderWatch, ReportsEveryChangeToAnEntryEvenOneThatKeepsItsStamp) {
+    ScratchFolder dir;
+    WriteBytes(dir / "kept.ini", "kept\r\n");
+    WriteBytes(dir / "same.ini", "one\r\n");
+    WriteBytes(dir / "gone.ini", "gone\r\n");
+    WriteBytes(dir / "old.ini", "old\r\n");
+    native::FolderWatch watch(dir.path());
+    if (!watch.Watching()) GTEST_SKIP() << "the folder's file system is not watched";
+    std::set<std::string> changed;
+    EXPECT_TRUE(watch.Changed(changed));
+    EXPECT_TRUE(changed.empty());
+
+    // Rewritten in place with the same size and its time of writing put back.
+    const auto written = std::filesystem::last_write_time(dir / "same.ini");
+    WriteBytes(dir / "same.ini", "two\r\n");
+    std::filesystem::last_write_time(dir / "same.ini", written);
+    std::filesystem::remove(dir / "gone.ini");
+    std::filesystem::rename(dir / "old.ini", dir / "new.ini");
+    WriteBytes(dir / "Бухгалтерия.ini", "made\r\n");  // the names are told in Windows-1251
+    EXPECT_TRUE(watch.Changed(changed));
+    EXPECT_EQ(changed, (std::set<std::string>{"same.ini", "gone.ini", "old.ini", "new.ini",
+                                              Ru("Бухгалтерия.ini")}));
+}
+
+TEST(FolderWatch, CanTellNothingOnceTheFolderWent) {
+    ScratchFolder dir;
+    const std::string folder = dir / "TASK/";
+    std::filesystem::create_directory(folder);
+    native::FolderWatch watch(folder);
+    if (!watch.Watching()) GTEST_SKIP() << "the folder's file system is not watched";
+    std::filesystem::rename(folder, dir / "OTHER");
+    std::set<std::string> changed;
+    EXPECT_FALSE(watch.Changed(changed));
+    EXPECT_FALSE(watch.Changed(changed));
+}
+
+TEST(HasOneName, OnlyARegularFileWithoutASecondName) {
+    ScratchFolder dir;
+    WriteBytes(dir / "one.ini", "x");
+    WriteBytes(dir / "two.ini", "x");
+    std::filesystem::create_hard_link(dir / "two.ini", dir / "second.ini");
+    std::filesystem::create_symlink(dir / "one.ini", dir / "link.ini");
+    EXPECT_TRUE(native::HasOneName(dir / "one.ini"));
+    EXPECT_FALSE(native::HasOneName(dir / "two.ini"));
+    EXPECT_FALSE(native::HasOneName(dir / "link.ini"));
+    EXPECT_FALSE(native::HasOneName(dir.path()));
+    EXPECT_FALSE(native::HasOneName(dir / "missing.ini"));
+}
+#endif
 
 // mode & 0777 of a file.
 [[maybe_unused]] unsigned ModeOf(const std::string& path) {

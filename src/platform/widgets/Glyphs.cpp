@@ -12,18 +12,17 @@ namespace kelv {
 
 namespace {
 
-// Gives a button its glyph when the button is first polished: the pages are polished when the
-// window is first shown, before it is laid out and painted, so that making the window draws no
-// pictures.
-class GlyphOnPolish : public QObject {
+// Gives a button its glyph when the button is first shown, before it is painted: the buttons
+// of a page the user has not opened draw no pictures.
+class GlyphOnShow : public QObject {
   public:
-    GlyphOnPolish(QToolButton& button, Glyph glyph) : QObject(&button), glyph_(glyph) {
+    GlyphOnShow(QToolButton& button, Glyph glyph) : QObject(&button), glyph_(glyph) {
         button.installEventFilter(this);
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Polish) {
+        if (event->type() == QEvent::Show) {
             watched->removeEventFilter(this);
             static_cast<QToolButton*>(watched)->setIcon(GlyphIcon(glyph_));
             deleteLater();
@@ -84,7 +83,7 @@ QToolButton* MakeGlyphButton(QWidget* parent, const char* objectName, Glyph glyp
                              const std::string& hint) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(objectName));
-    new GlyphOnPolish(*button, glyph);
+    new GlyphOnShow(*button, glyph);
     button->setAutoRaise(true);
     button->setToolTip(ToQt(hint));
     return button;

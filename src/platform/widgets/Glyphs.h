@@ -14,7 +14,7 @@ enum class Glyph { New, Edit, Save, Cancel, ProgramFolder };
 
 QIcon GlyphIcon(Glyph glyph);
 // A tool button with a glyph and a hint (Windows-1251), named for look-up. The glyph is drawn
-// when the button is first polished (before it is first shown).
+// when the button is first shown.
 QToolButton* MakeGlyphButton(QWidget* parent, const char* objectName, Glyph glyph,
                              const std::string& hint);
 
