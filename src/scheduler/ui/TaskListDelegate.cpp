@@ -1,6 +1,11 @@
 #include "scheduler/ui/TaskListDelegate.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 
 #include "platform/widgets/TextCodec.h"
@@ -88,6 +93,98 @@ QSize TaskListDelegate::sizeHint(const QStyleOptionViewItem& option,
     const int own = metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
     size.setWidth(size.width() + std::max(0, widestWidth_ - own));
     return size;
+}
+
+namespace {
+
+// The style whose drawing of a line is known to the paint below: it lays the text out in the
+// whole width beside the check mark and draws it after the mark, above the background.
+bool PaintsLinesKnownWay(const QStyle& style) {
+    return style.name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+void TaskListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    constexpr QStyleOptionViewItem::ViewItemFeatures kOther =
+        QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasDecoration;
+    if (!PaintsLinesKnownWay(*style) || (opt.features & kOther) ||
+        opt.direction != Qt::LeftToRight || (opt.state & QStyle::State_Editing) ||
+        opt.decorationPosition != QStyleOptionViewItem::Left) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
+
+    // The line without its text and its focus frame: the text's place does not depend on it.
+    QStyleOptionViewItem bare = opt;
+    bare.text.clear();
+    bare.features &= ~QStyleOptionViewItem::HasDisplay;
+    bare.state &= ~QStyle::State_HasFocus;
+    const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &bare, widget)
+                               .adjusted(textMargin, 0, -textMargin, 0);
+
+    // The text on one line, laid out as the style lays it out.
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    QTextLayout layout(opt.text, opt.font);
+    // The glyphs of the layout are kept to draw, not shaped again.
+    layout.setCacheEnabled(true);
+    QPointF position;
+    if (!opt.text.isEmpty()) {
+        layout.setTextOption(textOption);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+        const bool oneLine = !layout.createLine().isValid();
+        layout.endLayout();
+        const QRect layoutRect =
+            QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                layout.boundingRect().size().toSize(), textRect);
+        // A text to elide or of several lines, or one above the line's place: the style's way.
+        if (!oneLine || line.naturalTextWidth() > textRect.width() ||
+            line.height() + layoutRect.top() <= textRect.top()) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            return;
+        }
+        position = QPointF(textRect.x(), layoutRect.top());
+    }
+
+    style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
+    if (opt.text.isEmpty() && !(opt.state & QStyle::State_HasFocus)) return;
+    painter->save();
+    painter->setClipRegion(painter->hasClipping() ? (painter->clipRegion() & opt.rect)
+                                                  : QRegion(opt.rect));
+    if (!opt.text.isEmpty()) {
+        QPalette::ColorGroup group =
+            (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected)
+                                                     ? QPalette::HighlightedText
+                                                     : QPalette::Text));
+        layout.draw(painter, position);
+    }
+    if (opt.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(opt);
+        focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &bare, widget);
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        const QPalette::ColorGroup group =
+            (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        focus.backgroundColor = opt.palette.color(
+            group, (opt.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+    painter->restore();
 }
 
 }  // namespace kelv

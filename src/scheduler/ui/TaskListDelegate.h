@@ -5,6 +5,12 @@
 // The widest lines are found from a table of the font's advance per character, without laying
 // out any text, and then measured exactly; a line measured once is not measured again in the
 // same font, so that refreshing the same lines lays out none of them.
+//
+// A line is painted as the plain delegate paints it, with its text laid out once: the style
+// draws the line without its text (background, check mark, focus) and the text is drawn from
+// one layout where the style would draw it. Where that would not give the same picture (other
+// styles, a text to elide, several lines of text, a line being edited) the plain delegate
+// paints the line.
 
 #include <QFont>
 #include <QFontMetrics>
@@ -32,6 +38,8 @@ class TaskListDelegate : public QStyledItemDelegate {
     void Premeasure(const std::vector<std::string_view>& texts, const QFont& font);
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
   private:
     // Width of the widest of `texts` as drawn, found through the table.
