@@ -55,9 +55,7 @@ const char* LevelWord(StatusLevel level) {
 std::vector<std::string> ProfileNames(const std::string& taskFolder) {
     std::vector<std::string> names;
     for (const native::FolderEntry& entry : native::ListFolder(taskFolder)) {
-        const std::string upper = UpCasedRu(entry.name);
-        if (!entry.folder && upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".INI") == 0)
-            names.push_back(entry.name);
+        if (!entry.folder && profile::IsProfileFileName(entry.name)) names.push_back(entry.name);
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return UpCasedRu(a) < UpCasedRu(b);

@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "support/NativeFiles.h"
-#include "support/Text.h"
 #include "tasks/TaskProfile.h"
 
 namespace kelv {
@@ -27,13 +26,6 @@ struct EarlyProfile {
 
 // Seconds within which a file system's clock may give two writes the same time (FAT keeps two).
 constexpr int kStampGrain = 3;
-
-bool HasIniExtension(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string tail = name.substr(name.size() - 4);
-    UpCaseRu(tail);
-    return tail == ".INI";
-}
 
 std::string FileNameOf(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
@@ -61,7 +53,7 @@ void TaskListReadAhead::Reads::ReadFolder(const std::string& taskFolder) {
     std::vector<native::FolderEntry> entries = native::ListFolder(taskFolder);
     const native::FolderReads sameFolder(2 * entries.size());  // stamp and read
     for (const native::FolderEntry& entry : entries) {
-        if (entry.folder || !HasIniExtension(entry.name)) continue;
+        if (entry.folder || !profile::IsProfileFileName(entry.name)) continue;
         const std::string path = taskFolder + entry.name;
         EarlyProfile early;
         early.stamp = native::StampOf(path);

@@ -64,6 +64,13 @@ std::string ReadDateLastExec(const std::string& path) {
     return TrimmedCopy(IniReadStr(path, kAction, kDateLastExec, ""));
 }
 
+bool IsProfileFileName(std::string_view name) {
+    if (name.size() <= 4) return false;
+    std::string extension(name.substr(name.size() - 4));
+    UpCaseRu(extension);
+    return extension == ".INI";
+}
+
 void WriteDateLastExec(const std::string& path, const std::string& date) {
     IniWriteStr(path, kAction, kDateLastExec, TrimmedCopy(date));
 }

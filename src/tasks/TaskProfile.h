@@ -43,6 +43,10 @@ std::string ReadDateLastExec(const std::string& path);             // trimmed, a
 
 void WriteDateLastExec(const std::string& path, const std::string& date);
 
+// True for the name of a profile file of the TASK folder: a name ending in ".ini" in any letter
+// case, with something before it.
+bool IsProfileFileName(std::string_view name);
+
 // The values a ProfileSnapshot holds, viewed for the time of one reading of the file (see
 // ReadProfile); each key read by the rule of its reader above.
 class ProfileView {

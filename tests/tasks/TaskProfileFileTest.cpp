@@ -156,5 +156,15 @@ TEST(ReadLaunchSettings, TellsAProfileOverTheBound) {
     EXPECT_FALSE(ProfileSnapshot(path).Readable());
 }
 
+TEST(IsProfileFileName, TakesANameEndingInIniInAnyCase) {
+    EXPECT_TRUE(IsProfileFileName("base1.ini"));
+    EXPECT_TRUE(IsProfileFileName("BASE.INI"));
+    EXPECT_TRUE(IsProfileFileName(Ru("Склад.Ini")));
+    EXPECT_FALSE(IsProfileFileName(".ini"));
+    EXPECT_FALSE(IsProfileFileName("base.ini.bak"));
+    EXPECT_FALSE(IsProfileFileName("base.txt"));
+    EXPECT_FALSE(IsProfileFileName("ini"));
+}
+
 }  // namespace
 }  // namespace kelv::test
