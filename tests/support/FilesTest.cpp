@@ -132,6 +132,21 @@ TEST(ForceDirs, CreatesEachMissingLevel) {
     EXPECT_GT(deep.size(), 255u);
 }
 
+TEST(ScratchFolder, GoesWithEverythingInItHoweverDeep) {
+    std::string top;
+    {
+        ScratchFolder dir;
+        top = dir.path();
+        std::string deep = dir.path();
+        for (int i = 0; deep.size() < 400; ++i) deep += "level" + std::to_string(i) + "/";
+        ForceDirs(deep);
+        WriteFileAtomically(deep + "p.ini", "x");
+        WriteBytes(dir / "near", "y");
+        ASSERT_TRUE(FileExists(deep + "p.ini"));
+    }
+    EXPECT_FALSE(FolderExists(top));
+}
+
 TEST(PathParts, CutAtSeparators) {
     EXPECT_EQ(FolderPart("/a/b/c.txt"), "/a/b/");
     EXPECT_EQ(FolderPart("c.txt"), "");

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "testsupport/RemoveTree.h"
+
 namespace kelv::test {
 
 class ScratchFolder {
@@ -32,8 +34,7 @@ class ScratchFolder {
         path_ = pattern + "/";
     }
     ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+        RemoveTree(path_);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "support/Cp1251.h"
+#include "testsupport/RemoveTree.h"
 
 namespace kelv::test {
 
@@ -40,8 +41,7 @@ TempFolder::TempFolder(const std::string& tag) {
 }
 
 TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    RemoveTree(path_);
 }
 
 std::string TempFolder::cp1251() const {
