@@ -82,6 +82,18 @@ TaskListReadAhead::TaskListReadAhead() = default;
 
 TaskListReadAhead::~TaskListReadAhead() {
     Wait();
+    if (watchCloser_.joinable()) watchCloser_.join();
+}
+
+// Closing a watch waits for the system to let go of its reports, which can take milliseconds:
+// the refresh does not wait for it.
+void TaskListReadAhead::CloseAside(std::unique_ptr<native::FolderWatch> watch) {
+    if (!watch || !watch->Watching() || watchCloser_.joinable()) return;
+    try {
+        watchCloser_ = std::thread([closing = std::move(watch)]() mutable { closing.reset(); });
+    } catch (const std::system_error&) {
+        // no thread: `watch` is closed here
+    }
 }
 
 void TaskListReadAhead::Wait() {
@@ -125,6 +137,7 @@ std::vector<TaskLine> TaskListReadAhead::Build(const std::vector<std::string>& p
     if (reads->today != today) return BuildTaskList(profilePaths, today, damaged);
     std::set<std::string> changed;
     const bool changesTold = reads->watch && reads->watch->Changed(changed);
+    CloseAside(std::move(reads->watch));
     std::vector<TaskLine> lines;
     lines.reserve(profilePaths.size());
     const native::FolderReads sameFolder(profilePaths.size());  // the profiles of the TASK folder

@@ -8,11 +8,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scheduler/TaskLine.h"
 
 namespace kelv {
+
+namespace native {
+class FolderWatch;
+}
 
 class TaskListReadAhead {
   public:
@@ -40,9 +45,12 @@ class TaskListReadAhead {
     size_t TakenAhead() const { return takenAhead_; }
 
   private:
+    void CloseAside(std::unique_ptr<native::FolderWatch> watch);
+
     struct Reads;
     std::unique_ptr<Reads> reads_;
     size_t takenAhead_ = 0;
+    std::thread watchCloser_;
 };
 
 }  // namespace kelv

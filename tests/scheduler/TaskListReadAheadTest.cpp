@@ -160,6 +160,33 @@ TEST(TaskListReadAhead, ANewDayBuildsTheListOfThatDay) {
     EXPECT_EQ(Cp1251ToUtf8(lines[0].text), "tuesday -> Вт-09:00  {{t.ini}}");
 }
 
+#ifdef __linux__
+size_t OpenHandles() {
+    return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+}
+
+// The watch is closed beside the refresh, not by it; nothing stays open once the reads are
+// gone, whether a refresh took them or not.
+TEST(TaskListReadAhead, LeavesNoHandleOpenWhenGone) {
+    TempFolder folder;
+    WriteProfile(folder / "a.ini", OnMonday("plain"));
+    AgeFile(folder / "a.ini");
+    const size_t before = OpenHandles();
+    for (const bool refreshed : {true, false}) {
+        {
+            TaskListReadAhead ahead;
+            ahead.Start(folder.cp1251(), kMonday);
+            ahead.Wait();
+            if (refreshed) {
+                EXPECT_EQ(ahead.Build({folder / "a.ini"}, kMonday, nullptr).size(), 1u);
+                EXPECT_EQ(ahead.TakenAhead(), 1u);
+            }
+        }
+        EXPECT_EQ(OpenHandles(), before) << (refreshed ? "refreshed" : "never refreshed");
+    }
+}
+#endif
+
 TEST(TaskListReadAhead, WithoutStartItBuildsTheList) {
     TempFolder folder;
     WriteProfile(folder / "a.ini", OnMonday("plain"));
