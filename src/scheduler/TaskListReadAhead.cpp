@@ -134,10 +134,10 @@ std::vector<TaskLine> TaskListReadAhead::Build(const std::vector<std::string>& p
     if (!reads_) return BuildTaskList(profilePaths, today, damaged);
     Wait();
     const std::unique_ptr<Reads> reads = std::move(reads_);
-    if (reads->today != today) return BuildTaskList(profilePaths, today, damaged);
     std::set<std::string> changed;
     const bool changesTold = reads->watch && reads->watch->Changed(changed);
     CloseAside(std::move(reads->watch));
+    if (reads->today != today) return BuildTaskList(profilePaths, today, damaged);
     std::vector<TaskLine> lines;
     lines.reserve(profilePaths.size());
     const native::FolderReads sameFolder(profilePaths.size());  // the profiles of the TASK folder
